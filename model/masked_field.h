@@ -1,0 +1,60 @@
+#pragma once
+
+#include "edit_mask.h"
+#include "error.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// One entry field with its edit mask. It keeps every place as filled (with any byte, not only a
+// digit: a text from a file or a phone is not checked) or unfilled, so a byte that happens to
+// equal the unfilled character survives.
+//
+// Full-length masks (the flag words) cut an assigned text to the template, fill the rest with
+// unfilled places and turn every blank into one; the other masks keep a longer text whole.
+class Masked_Field {
+public:
+    Masked_Field(Edit_Mask mask, Error_Sink& errors);
+
+    // The entry's text as the mask's save flag defines it.
+    std::string text() const;
+    // What the field shows: unfilled places as the mask's unfilled character.
+    std::string shown_text() const;
+
+    // A program assignment. When what the field shows changes, the change rule runs once, and an
+    // error it raises is shown here: the caller always goes on.
+    void assign(std::string_view text);
+    // The design value, set while the form is built: no rule runs.
+    void set_design_text(std::string_view text);
+
+    // The operator's editing; each is a catch point of its own. Typing overwrites the place under
+    // the cursor and takes digits only: anything else is refused (false) and the caller beeps.
+    bool type_char(std::size_t place, char c);
+    // Deleting leaves unfilled places.
+    void clear_places(std::size_t first, std::size_t count);
+
+    const Edit_Mask& mask() const { return mask_; }
+    std::size_t place_count() const { return places_.size(); }
+    bool is_filled(std::size_t place) const { return places_.at(place).has_value(); }
+
+    // The entry's change rule.
+    std::function<void()> on_change;
+    // Told after every change of what is shown, before the change rule runs; a window mirrors it.
+    std::function<void()> on_shown_changed;
+
+private:
+    using Places = std::vector<std::optional<char>>;
+    Places layout(std::string_view text) const;
+    void replace(Places places);
+
+    Edit_Mask mask_;
+    Error_Sink& errors_;
+    Places places_;
+};
+
+} // namespace corvane
