@@ -1,0 +1,47 @@
+#include "option_controls.h"
+
+namespace corvane {
+
+const std::array<const char*, check_box_count> check_box_captions{
+    "Z1 Used",           "Z2 Used",     "Z3 Used",
+    "Z4 Used",           "Status Control Input inverted",
+    "Status Cntrl Used", "Foreign Call Enabled",
+    "Remote Syren Disabled",
+    "Call Enabled",      "SMS Enabled", "Z1 Inverted",
+    "Z2 Inverted",       "Z3 Inverted", "Z4 Inverted",
+    "Reserv",            "Reserv",      "Reserv",
+    "Reserv",            "Reserv",      "Reserv",
+    // Entries 93 to 96, each grid in the order N1 SMS, N1 Call, ... N4 SMS, N4 Call.
+    "N1 SMS", "N1 Call", "N2 SMS", "N2 Call", "N3 SMS", "N3 Call", "N4 SMS", "N4 Call",
+    "N1 SMS", "N1 Call", "N2 SMS", "N2 Call", "N3 SMS", "N3 Call", "N4 SMS", "N4 Call",
+    "N1 SMS", "N1 Call", "N2 SMS", "N2 Call", "N3 SMS", "N3 Call", "N4 SMS", "N4 Call",
+    "N1 SMS", "N1 Call", "N2 SMS", "N2 Call", "N3 SMS", "N3 Call", "N4 SMS", "N4 Call",
+};
+
+const std::array<Radio_Group_Design, radio_group_count> radio_group_designs{{
+    {"Battery Type", {"NiCd", "LiIon"}},
+    {"Z2-Z4 Sesitivity by", {"Level", "Edge"}},
+    {"Mic Control by", {"Level", "Pulse"}},
+    {"Zones description", {"Reality", "Residual"}},
+    {"Status Control by",
+     {"Remote and ( Keyboard or Pulses on Inp)", "Only Status Control Input by Level"}},
+    {"Dev 2 Port Used", {"Indepedent", "for Syren"}},
+    {"Status Control Input used for control by", {"Levels or Pulses", "Keyboard"}},
+    {"Dev 1 Port Used", {"Indepedent", "for Status Indication"}},
+    {"Confirm Receivers", {"by 94-95 entries", "\"Who do\""}},
+    {"Z4 Used", {"as Z2 and Z3", "for Power Sence"}},
+    {"SMS on remote phone", {"Saved in INBOX", "Displayed immediateli"}},
+    {"Z1 Sesitivity by", {"Level", "Edge"}},
+    {"Status Control",
+     {"Disabled", "Remote and by Keyboard", "Remote and by Pulses on Input",
+      "by Level on Input"}},
+}};
+
+const std::array<Receiver_Grid, 4> receiver_grids{{
+    {93, "Enabled For Requested", 21},
+    {94, "Enabled For Confirm Status OFF-->ON", 29},
+    {95, "Enabled For Confirm Status ON-->OFF", 37},
+    {96, "Enabled For Power ON-OFF", 45},
+}};
+
+} // namespace corvane
