@@ -19,6 +19,8 @@ struct Entry_Layout {
 
 extern const std::array<Entry_Layout, entry_count> entry_layouts;
 
-inline const Entry_Layout& entry_layout(int entry) { return entry_layouts.at(entry - first_entry); }
+inline const Entry_Layout& entry_layout(int entry) {
+    return entry_layouts.at(entry - first_entry);
+}
 
 } // namespace corvane

@@ -6,8 +6,12 @@ namespace corvane {
 
 namespace {
 
-constexpr Control_Ref cb(int n) { return {Control_Ref::Kind::check_box, n}; }
-constexpr Control_Ref rg(int n) { return {Control_Ref::Kind::radio_group, n}; }
+constexpr Control_Ref cb(int n) {
+    return {Control_Ref::Kind::check_box, n};
+}
+constexpr Control_Ref rg(int n) {
+    return {Control_Ref::Kind::radio_group, n};
+}
 
 constexpr std::array<int, 8> backwards{8, 7, 6, 5, 4, 3, 2, 1};
 // N1 SMS, N1 Call, N2 SMS, N2 Call, N3 SMS, N3 Call, N4 SMS, N4 Call.

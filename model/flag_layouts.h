@@ -27,7 +27,9 @@ struct Flag_Layout {
 
 extern const std::array<Flag_Layout, 8> flag_layouts;
 
-inline const Flag_Layout& flag_layout(int entry) { return flag_layouts.at(entry - first_flag_entry); }
+inline const Flag_Layout& flag_layout(int entry) {
+    return flag_layouts.at(entry - first_flag_entry);
+}
 
 // Where a control's state is written: its entry and position (1-based).
 struct Flag_Position {

@@ -9,7 +9,8 @@ Masked_Field::Masked_Field(Edit_Mask mask, Error_Sink& errors)
 
 Masked_Field::Places Masked_Field::layout(std::string_view text) const {
     Places result(std::max(mask_.place_count(), mask_.full_length ? 0 : text.size()));
-    std::size_t count = mask_.full_length ? std::min(text.size(), mask_.place_count()) : text.size();
+    std::size_t count =
+        mask_.full_length ? std::min(text.size(), mask_.place_count()) : text.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (mask_.full_length && text[i] == ' ')
             continue;
@@ -48,9 +49,13 @@ void Masked_Field::replace(Places places) {
         run_guarded(errors_, on_change);
 }
 
-void Masked_Field::assign(std::string_view text) { replace(layout(text)); }
+void Masked_Field::assign(std::string_view text) {
+    replace(layout(text));
+}
 
-void Masked_Field::set_design_text(std::string_view text) { places_ = layout(text); }
+void Masked_Field::set_design_text(std::string_view text) {
+    places_ = layout(text);
+}
 
 bool Masked_Field::type_char(std::size_t place, char c) {
     if (c < '0' || c > '9' || place >= places_.size())

@@ -22,8 +22,12 @@ void Main_Form_Model::MaskEdit6Change() {
         radio_group(12).set_item_index(0);
 }
 
-void Main_Form_Model::MaskEdit7Change() { cut_when_above(87, 65535, 4); }
+void Main_Form_Model::MaskEdit7Change() {
+    cut_when_above(87, 65535, 4);
+}
 
-void Main_Form_Model::MaskEdit8Change() { cut_when_above(88, 255, 2); }
+void Main_Form_Model::MaskEdit8Change() {
+    cut_when_above(88, 255, 2);
+}
 
 } // namespace corvane

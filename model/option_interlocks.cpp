@@ -6,8 +6,12 @@ namespace corvane {
 
 namespace {
 
-constexpr Control_Ref cb(int n) { return {Control_Ref::Kind::check_box, n}; }
-constexpr Control_Ref rg(int n) { return {Control_Ref::Kind::radio_group, n}; }
+constexpr Control_Ref cb(int n) {
+    return {Control_Ref::Kind::check_box, n};
+}
+constexpr Control_Ref rg(int n) {
+    return {Control_Ref::Kind::radio_group, n};
+}
 
 struct Setting {
     Control_Ref control;

@@ -1,0 +1,149 @@
+#include "masked_field.h"
+#include "recording_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using corvane::Edit_Mask;
+using corvane::Masked_Field;
+
+namespace {
+
+struct Field_Fixture {
+    Recording_Sink sink;
+    Masked_Field field;
+    int runs = 0;
+
+    explicit Field_Fixture(const char* mask) : field(Edit_Mask::parse(mask), sink) {
+        field.on_change = [this] { ++runs; };
+    }
+};
+
+constexpr const char* telephone = "999999999;0;*";
+constexpr const char* number5 = "99999;0; ";
+constexpr const char* flag = "00000000;1;*";
+
+} // namespace
+
+TEST(Masked_Field, program_assignment_shows_reads_back_and_runs_the_rule_once_per_change) {
+    struct Case {
+        const char* mask;
+        std::string text;
+        std::string shown;
+        std::string read;
+        int runs; // a field starts with every place unfilled
+    };
+    const Case cases[] = {
+        {telephone, "601234567", "601234567", "601234567", 1},
+        {telephone, "112", "112******", "112", 1},
+        {telephone, "", "*********", "", 0},
+        {telephone, "12345678901", "12345678901", "12345678901", 1}, // a longer text stays whole
+        {telephone, "1 2", "1 2******", "1 2", 1},
+        {telephone, "*21*", "*21******", "*21*", 1}, // a '*' from a file is a byte, not a gap
+        {number5, "15", "15   ", "15", 1},
+        {number5, "abc", "abc  ", "abc", 1},
+        {number5, "  7", "  7  ", "  7", 1},
+        {flag, "00010000", "00010000", "00010000", 1},
+        {flag, "101", "101*****", "101     ", 1},
+        {flag, "111111111", "11111111", "11111111", 1}, // cut to eight
+        {flag, "1 0 1", "1*0*1***", "1 0 1   ", 1},     // blanks become unfilled places
+        {flag, "", "********", "        ", 0},
+        {flag, "ab\xff", "ab\xff*****", "ab\xff     ", 1},
+    };
+    for (const auto& c : cases) {
+        Field_Fixture f(c.mask);
+        f.field.assign(c.text);
+        EXPECT_EQ(f.field.shown_text(), c.shown) << c.mask << " <- '" << c.text << "'";
+        EXPECT_EQ(f.field.text(), c.read) << c.mask << " <- '" << c.text << "'";
+        EXPECT_EQ(f.runs, c.runs);
+        f.field.assign(c.text);
+        EXPECT_EQ(f.runs, c.runs) << "the same text again runs nothing";
+    }
+}
+
+TEST(Masked_Field, bytes_pass_through_unchanged) {
+    Field_Fixture f(telephone);
+    std::string text("1\0\x80\xff\x1a", 5);
+    f.field.assign(text);
+    EXPECT_EQ(f.field.text(), text);
+    std::string long_text(100000, '7');
+    f.field.assign(long_text);
+    EXPECT_EQ(f.field.text(), long_text);
+}
+
+TEST(Masked_Field, a_gap_before_a_filled_place_reads_as_a_blank_and_trailing_gaps_vanish) {
+    Field_Fixture f(telephone);
+    f.field.assign("123456");
+    f.field.clear_places(1, 2);
+    EXPECT_EQ(f.field.shown_text(), "1**456***");
+    EXPECT_EQ(f.field.text(), "1  456");
+    f.field.clear_places(3, 3);
+    EXPECT_EQ(f.field.text(), "1");
+    f.field.clear_places(0, 1);
+    EXPECT_EQ(f.field.text(), "");
+}
+
+TEST(Masked_Field, the_operator_overwrites_digits_and_is_refused_anything_else) {
+    struct Case {
+        const char* mask;
+        const char* before;
+        std::size_t place;
+        char key;
+        bool accepted;
+        const char* after;
+        int runs;
+    };
+    const Case cases[] = {
+        {telephone, "112", 1, '9', true, "192", 1},
+        {telephone, "112", 5, '4', true, "112  4", 1},
+        {telephone, "112", 0, '1', true, "112", 0}, // same digit: nothing changed
+        {telephone, "112", 0, 'a', false, "112", 0},
+        {telephone, "112", 0, ' ', false, "112", 0},
+        {telephone, "112", 9, '1', false, "112", 0}, // no such place
+        {number5, "15", 2, '0', true, "150", 1},
+        {flag, "00000000", 7, '1', true, "00000001", 1},
+        {flag, "00000000", 3, '5', true, "00050000", 1}, // the rule of a flag word turns it back
+        {flag, "00000000", 3, '-', false, "00000000", 0},
+    };
+    for (const auto& c : cases) {
+        Field_Fixture f(c.mask);
+        f.field.set_design_text(c.before);
+        EXPECT_EQ(f.field.type_char(c.place, c.key), c.accepted) << c.before << " " << c.key;
+        EXPECT_EQ(f.field.text(), c.after);
+        EXPECT_EQ(f.runs, c.runs);
+    }
+}
+
+TEST(Masked_Field, deleting_leaves_unfilled_places_and_runs_the_rule_when_something_changed) {
+    Field_Fixture f(flag);
+    f.field.set_design_text("11111111");
+    f.field.clear_places(2, 1);
+    EXPECT_EQ(f.field.shown_text(), "11*11111");
+    EXPECT_EQ(f.field.text(), "11 11111");
+    EXPECT_EQ(f.runs, 1);
+    f.field.clear_places(2, 1);
+    EXPECT_EQ(f.runs, 1);
+    f.field.clear_places(6, 10); // running past the end stops at the last place
+    EXPECT_EQ(f.field.text(), "11 111  ");
+    EXPECT_EQ(f.runs, 2);
+}
+
+TEST(Masked_Field, an_error_of_the_rule_is_shown_at_the_assignment_and_the_text_stays) {
+    Field_Fixture f(number5);
+    int after = 0;
+    f.field.on_change = [] { throw corvane::Error("'1 2' is not a valid integer value"); };
+    f.field.assign("1 2");
+    ++after; // the assigning code goes on
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(f.field.text(), "1 2");
+    ASSERT_EQ(f.sink.errors.size(), 1u);
+    EXPECT_EQ(f.sink.errors[0], "'1 2' is not a valid integer value");
+}
+
+TEST(Masked_Field, the_design_text_runs_nothing) {
+    Field_Fixture f(flag);
+    f.field.set_design_text("00010000");
+    EXPECT_EQ(f.runs, 0);
+    EXPECT_EQ(f.field.text(), "00010000");
+}
