@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// Reads the parameters of an AT command, and the lines of a phonebook file that share their
+// form: decimal numbers and double-quoted texts separated by commas. A quoted text has no escapes.
+class Argument_Reader {
+public:
+    explicit Argument_Reader(std::string_view text) : text_(text) {}
+
+    std::optional<int> integer();        // up to nine digits, no sign
+    std::optional<std::string> quoted(); // "...", the quotes removed
+    bool comma();                        // takes a ',' when one comes next
+    bool at_end() const { return pos_ >= text_.size(); }
+    std::string_view rest() const { return text_.substr(pos_); }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "phone_options.h"
+#include "phonebook.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// The phone's answer to one command line, before it is framed for the wire.
+struct Phone_Answer {
+    std::vector<std::string> lines; // information lines, in order
+    std::string result;             // the final result line; empty when nothing is answered
+    bool raw = false;               // result holds bytes to send as they are, unframed
+};
+
+// The command set of a GSM phone with a SIM phonebook: the basic commands a tool sends to open a
+// session, the identification and state queries, and the phonebook commands.
+class Command_Interpreter {
+public:
+    Command_Interpreter(Phonebook& book, const Phone_Options& options);
+
+    // line: the characters received before CR.
+    Phone_Answer run(std::string_view line);
+    bool echo() const { return echo_; }
+    void reset(); // the state after power-on or ATZ
+
+private:
+    enum class Form { action, query, test, set };
+    struct Outcome {
+        enum class Kind { ok, failed, silent } kind = Kind::ok;
+        std::string line;
+    };
+
+    Outcome basic(std::string_view name, int value, bool has_value, Phone_Answer& answer);
+    Outcome extended(std::string_view name, Form form, std::string_view args, Phone_Answer& answer);
+    Outcome storage(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome read_entries(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome write_entry(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome identity(Form form, const char* text, Phone_Answer& answer);
+    Outcome location_fault(int location) const;
+    Outcome empty_location() const;
+    Outcome me_error(int code) const;
+
+    Phonebook& book_;
+    const Phone_Options& options_;
+    bool echo_;
+    int error_mode_ = 0; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
+    std::string charset_ = "IRA";
+};
+
+} // namespace corvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace corvane {
+
+// How the simulated phone answers an empty phonebook location.
+enum class Empty_Location_Answer {
+    ok_alone,     // "OK" with no phonebook line
+    error,        // "ERROR"
+    cme_not_found // "+CME ERROR: 22"
+};
+
+// What the simulated phone does with the read or write command of one chosen location.
+enum class Location_Fault {
+    none,
+    error,   // "ERROR"
+    cme_100, // "+CME ERROR: 100"
+    silence  // no answer at all
+};
+
+// An unsolicited result line that the phone slips into its answers, before the final result.
+enum class Unsolicited_Line { none, ring, new_message };
+
+// Each behaviour seen in real phones, switched on its own. The defaults give a well-behaved phone
+// that answers at once.
+struct Phone_Options {
+    bool echo = true; // the state after power-on and after ATZ; ATE0 / ATE1 change it
+    Empty_Location_Answer empty_location = Empty_Location_Answer::ok_alone;
+    int fault_location = 0; // 0: no location misbehaves
+    Location_Fault fault = Location_Fault::none;
+    bool select_error = false;  // "ERROR" to every AT+CPBS=...
+    std::size_t piece_size = 0; // answer bytes per piece; 0 sends an answer in one piece
+    std::chrono::milliseconds piece_pause{0};
+    Unsolicited_Line unsolicited = Unsolicited_Line::none;
+    std::chrono::milliseconds answer_delay{0}; // from the command's CR to the answer's first byte
+    int wire_baud = 0; // 0: bytes take no time on the wire; otherwise 10 bit times per byte
+    // Raw bytes sent in place of the normal answer to a command line (the line as received,
+    // without its CR), for answers no well-behaved phone would give.
+    std::map<std::string, std::string> scripted_answers;
+};
+
+} // namespace corvane

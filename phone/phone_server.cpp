@@ -1,0 +1,93 @@
+#include "phone_server.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace corvane {
+
+namespace {
+
+// Nobody reads the device side for longer than this takes to fill: the bytes are lost on the line.
+constexpr std::size_t pending_limit = 64 * 1024;
+
+} // namespace
+
+Phone_Server::Phone_Server(Simulated_Phone& phone, int master_fd)
+    : phone_(phone), master_(master_fd) {
+    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+}
+
+Phone_Server::~Phone_Server() {
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+}
+
+void Phone_Server::stop() noexcept {
+    const char byte = 0;
+    [[maybe_unused]] auto ignored = ::write(wake_[1], &byte, 1);
+}
+
+void Phone_Server::serve() {
+    for (;;) {
+        const auto now = Simulated_Phone::Clock::now();
+        pending_ += phone_.take_due(now);
+        write_pending();
+
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (!pending_.empty())
+            fds[0].events |= POLLOUT;
+        timespec timeout{};
+        timespec* wait = nullptr;
+        if (auto due = phone_.next_due()) {
+            const auto left = std::max(*due - Simulated_Phone::Clock::now(),
+                                       Simulated_Phone::Clock::duration::zero());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            timeout = {static_cast<time_t>(ns / 1'000'000'000),
+                       static_cast<long>(ns % 1'000'000'000)};
+            wait = &timeout;
+        }
+        if (ppoll(fds, 2, wait, nullptr) < 0 && errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "ppoll");
+        if (fds[1].revents & POLLIN)
+            return;
+        if (fds[0].revents & POLLNVAL)
+            return;
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+            read_line();
+    }
+}
+
+void Phone_Server::read_line() {
+    char buffer[512];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+        phone_.receive(std::string_view(buffer, static_cast<std::size_t>(n)),
+                       Simulated_Phone::Clock::now());
+    } else if (n < 0 && errno == EIO) {
+        // No device side is open; without a keeper this would wake at once forever.
+        timespec pause{0, 50'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+void Phone_Server::write_pending() {
+    while (!pending_.empty()) {
+        const ssize_t n = ::write(master_, pending_.data(), pending_.size());
+        if (n > 0) {
+            pending_.erase(0, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    if (pending_.size() > pending_limit)
+        pending_.clear();
+}
+
+} // namespace corvane

@@ -1,0 +1,109 @@
+#include "phonebook_file.h"
+
+#include "argument_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace corvane {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view source, std::size_t line_number, std::string_view why) {
+    throw Phonebook_File_Error(std::string(source) + ":" + std::to_string(line_number) + ": " +
+                               std::string(why));
+}
+
+std::string_view trimmed(std::string_view line) {
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = line.find_last_not_of(" \t\r");
+    return line.substr(first, last - first + 1);
+}
+
+} // namespace
+
+Phonebook parse_phonebook(std::string_view text, std::string_view source_name) {
+    Phonebook book;
+    std::size_t line_number = 0;
+    while (!text.empty()) {
+        ++line_number;
+        const auto end = text.find('\n');
+        const std::string_view line = trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.empty() || line.starts_with('#'))
+            continue;
+        Argument_Reader reader(line);
+        auto location = reader.integer();
+        if (!location || !Phonebook::valid_location(*location))
+            fail(source_name, line_number, "expected a location from 1 to 250");
+        Phonebook_Entry entry;
+        auto number = reader.comma() ? reader.quoted() : std::nullopt;
+        if (!number)
+            fail(source_name, line_number, "expected a quoted number after the location");
+        entry.number = *number;
+        entry.type = Phonebook::type_for(entry.number);
+        if (reader.comma()) {
+            auto type = reader.integer();
+            if (!type)
+                fail(source_name, line_number, "expected a number type after the number");
+            entry.type = *type;
+            if (reader.comma()) {
+                auto name = reader.quoted();
+                if (!name)
+                    fail(source_name, line_number, "expected a quoted name after the type");
+                entry.name = *name;
+            }
+        }
+        if (!reader.at_end())
+            fail(source_name, line_number, "unexpected text at the end of the line");
+        if (auto refusal = Phonebook::refusal(entry))
+            fail(source_name, line_number, *refusal);
+        if (book.find(*location))
+            fail(source_name, line_number,
+                 "location " + std::to_string(*location) + " is listed twice");
+        book.store(*location, std::move(entry));
+    }
+    return book;
+}
+
+Phonebook load_phonebook(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Phonebook_File_Error("cannot read " + path.string() + ": " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        throw Phonebook_File_Error("cannot read " + path.string());
+    return parse_phonebook(text.str(), path.string());
+}
+
+void save_phonebook(const Phonebook& book, const std::filesystem::path& path) {
+    std::filesystem::path temporary = path;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw Phonebook_File_Error("cannot write " + temporary.string() + ": " +
+                                       std::strerror(errno));
+        out << "# location,\"number\",type,\"name\"\n";
+        for (const auto& [location, entry] : book.entries())
+            out << location << ",\"" << entry.number << "\"," << entry.type << ",\"" << entry.name
+                << "\"\n";
+        out.flush();
+        if (!out)
+            throw Phonebook_File_Error("cannot write " + temporary.string());
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw Phonebook_File_Error("cannot replace " + path.string() + ": " + error.message());
+    }
+}
+
+} // namespace corvane

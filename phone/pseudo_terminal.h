@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace corvane {
+
+// A pseudo-terminal in raw mode: the master side is the phone's end of the wire, the device at
+// device_path() is the end a serial-port program opens.
+//
+// The pair also holds its own device side open, so that the other program can close and reopen
+// the device without the master ever seeing a hang-up.
+class Pseudo_Terminal {
+public:
+    Pseudo_Terminal(); // raises std::system_error
+    ~Pseudo_Terminal();
+    Pseudo_Terminal(const Pseudo_Terminal&) = delete;
+    Pseudo_Terminal& operator=(const Pseudo_Terminal&) = delete;
+
+    int master() const { return master_; }
+    const std::string& device_path() const { return device_path_; }
+    // The far end goes away: the device side then reads as a dead line.
+    void hang_up();
+
+private:
+    int master_ = -1;
+    int keeper_ = -1;
+    std::string device_path_;
+};
+
+} // namespace corvane

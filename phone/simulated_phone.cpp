@@ -1,0 +1,147 @@
+#include "simulated_phone.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace corvane {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char BS = '\b';
+
+std::string framed(std::string_view line) {
+    return "\r\n" + std::string(line) + "\r\n";
+}
+
+std::string unsolicited_line(Unsolicited_Line kind) {
+    switch (kind) {
+    case Unsolicited_Line::none:
+        return "";
+    case Unsolicited_Line::ring:
+        return "RING";
+    case Unsolicited_Line::new_message:
+        return "+CMTI: \"SM\",1";
+    }
+    return "";
+}
+
+} // namespace
+
+Simulated_Phone::Simulated_Phone(Phone_Options options)
+    : options_(std::move(options)), interpreter_(book_, options_) {}
+
+void Simulated_Phone::set_options(Phone_Options options) {
+    options_ = std::move(options);
+    interpreter_.reset();
+}
+
+Simulated_Phone::Clock::duration Simulated_Phone::byte_time() const {
+    if (options_.wire_baud <= 0)
+        return Clock::duration::zero();
+    // A start bit, eight data bits and a stop bit.
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(10.0 / options_.wire_baud));
+}
+
+Simulated_Phone::Clock::duration Simulated_Phone::turnaround() const {
+    return std::max<Clock::duration>(options_.answer_delay, byte_time() + 1ms);
+}
+
+void Simulated_Phone::receive(std::string_view bytes, Clock::time_point now) {
+    for (char c : bytes) {
+        const Clock::time_point arrived = std::max(now, in_free_) + byte_time();
+        in_free_ = arrived;
+        ++bytes_received_;
+        if (waiting_ && (c != LF || waiting_->start <= arrived))
+            release_answer();
+        if (interpreter_.echo())
+            send(std::string_view(&c, 1), arrived);
+        if (c == CR) {
+            const std::string line = std::exchange(line_, {});
+            if (std::exchange(line_overflow_, false))
+                waiting_ = Waiting_Answer{framed("ERROR"), arrived + turnaround()};
+            else
+                answer(line, arrived);
+        } else if (c == LF && line_.empty()) {
+            // The LF of a CR LF pair belongs to the line just ended.
+        } else if (c == BS) {
+            if (!line_.empty())
+                line_.pop_back();
+        } else if (line_.size() < line_capacity) {
+            line_ += c;
+        } else {
+            line_overflow_ = true;
+        }
+    }
+}
+
+void Simulated_Phone::answer(const std::string& line, Clock::time_point at) {
+    Phone_Answer reply = interpreter_.run(line);
+    std::string bytes;
+    if (reply.raw) {
+        bytes = reply.result;
+    } else {
+        if (reply.result.empty())
+            return;
+        for (const std::string& info : reply.lines)
+            bytes += framed(info);
+        if (options_.unsolicited != Unsolicited_Line::none)
+            bytes += framed(unsolicited_line(options_.unsolicited));
+        bytes += framed(reply.result);
+    }
+    if (!bytes.empty())
+        waiting_ = Waiting_Answer{std::move(bytes), at + turnaround()};
+}
+
+void Simulated_Phone::release_answer() {
+    const std::string bytes = std::move(waiting_->bytes);
+    Clock::time_point start = waiting_->start;
+    waiting_.reset();
+    const std::size_t piece = options_.piece_size == 0 ? bytes.size() : options_.piece_size;
+    for (std::size_t pos = 0; pos < bytes.size(); pos += piece) {
+        if (pos > 0)
+            start = std::max(start, out_free_) + options_.piece_pause;
+        send(std::string_view(bytes).substr(pos, piece), start);
+    }
+}
+
+void Simulated_Phone::send(std::string_view bytes, Clock::time_point start) {
+    for (char c : bytes) {
+        const Clock::time_point due = std::max(start, out_free_) + byte_time();
+        out_free_ = due;
+        output_.push_back({due, c});
+    }
+}
+
+std::string Simulated_Phone::take_due(Clock::time_point now) {
+    if (waiting_ && waiting_->start <= now)
+        release_answer();
+    std::string result;
+    while (!output_.empty() && output_.front().due <= now) {
+        result += output_.front().byte;
+        output_.pop_front();
+    }
+    bytes_sent_ += result.size();
+    return result;
+}
+
+std::optional<Simulated_Phone::Clock::time_point> Simulated_Phone::next_due() const {
+    if (!output_.empty())
+        return output_.front().due;
+    if (waiting_)
+        return std::max(waiting_->start, out_free_) + byte_time();
+    return std::nullopt;
+}
+
+void Simulated_Phone::discard_due(Clock::time_point now) {
+    if (waiting_ && waiting_->start <= now)
+        release_answer();
+    while (!output_.empty() && output_.front().due <= now)
+        output_.pop_front();
+}
+
+} // namespace corvane

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "command_interpreter.h"
+#include "phone_options.h"
+#include "phonebook.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// A GSM phone with a SIM phonebook behind a serial line: bytes go in, bytes come out, each at the
+// moment the wire would deliver it. The caller supplies the clock, so the phone works the same in
+// a poll loop, in an event loop and in a test that steps time by hand.
+class Simulated_Phone {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit Simulated_Phone(Phone_Options options = {});
+    Simulated_Phone(const Simulated_Phone&) = delete;
+    Simulated_Phone& operator=(const Simulated_Phone&) = delete;
+
+    // Bytes sent to the phone at `now`. Each takes one byte time on the wire; a CR ends the
+    // command line, and the answer starts once the phone has turned the command round (see
+    // turnaround()), so the LF that follows a CR is echoed before the answer.
+    void receive(std::string_view bytes, Clock::time_point now);
+    // The bytes that have reached the far end of the wire by `now`, in order.
+    std::string take_due(Clock::time_point now);
+    // When the next byte reaches the far end; nullopt when the phone has nothing more to send.
+    std::optional<Clock::time_point> next_due() const;
+    // The far end threw away what had reached it by `now`.
+    void discard_due(Clock::time_point now);
+
+    Phonebook& phonebook() { return book_; }
+    const Phone_Options& options() const { return options_; }
+    // Takes effect from the next byte received; the echo state follows the new options.
+    void set_options(Phone_Options options);
+
+    // From the CR of a command to the first byte of its answer: the answer delay, but never less
+    // than one byte time and a millisecond.
+    Clock::duration turnaround() const;
+
+    std::uint64_t bytes_received() const { return bytes_received_; }
+    std::uint64_t bytes_sent() const { return bytes_sent_; }
+
+    static constexpr std::size_t line_capacity = 1024;
+
+private:
+    struct Timed_Byte {
+        Clock::time_point due;
+        char byte;
+    };
+
+    struct Waiting_Answer {
+        std::string bytes;
+        Clock::time_point start;
+    };
+
+    void send(std::string_view bytes, Clock::time_point start);
+    void answer(const std::string& line, Clock::time_point at);
+    void release_answer();
+    Clock::duration byte_time() const;
+
+    Phone_Options options_;
+    Phonebook book_;
+    Command_Interpreter interpreter_;
+    std::string line_;
+    bool line_overflow_ = false;
+    std::deque<Timed_Byte> output_;
+    std::optional<Waiting_Answer> waiting_; // an answer still being worked out
+    Clock::time_point in_free_{};           // the moment the wire towards the phone is idle again
+    Clock::time_point out_free_{};          // the same for the wire from the phone
+    std::uint64_t bytes_received_ = 0;
+    std::uint64_t bytes_sent_ = 0;
+};
+
+} // namespace corvane
