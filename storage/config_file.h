@@ -1,0 +1,32 @@
+#pragma once
+
+#include "config_record.h"
+
+#include <cstddef>
+#include <filesystem>
+
+namespace corvane {
+
+// The configuration file (*.sim): sixteen lines, line n holding the text of entry 80 + n, each
+// ending in CR LF; no header, no keys, no conversion of characters.
+//
+// Both operations raise corvane::Error with the I/O error's message (see io_error_text.h) when the
+// file cannot be opened, read or written. Opening is tried twice.
+
+// Writes the entries' current texts in entry order. The file is replaced whole: a save that fails
+// part-way leaves the previous file as it was.
+void save_config_file(const Config_Record& record, const std::filesystem::path& file);
+
+// Assigns entries 81 to 96 in order from the file's lines, as program assignments: each entry's
+// change rule runs before the next line is read, and an error it raises is shown through the
+// record's error sink while the load goes on. A line the file lacks assigns the empty text; lines
+// after the sixteenth are not read. A load that fails part-way leaves the entries already assigned
+// with their new texts. The file is never created or changed.
+void load_config_file(Config_Record& record, const std::filesystem::path& file);
+
+// More than this many bytes in the first sixteen lines is refused with "I/O error 27" (file too
+// large): no configuration comes near it, and a device that never ends a line must not hang the
+// program.
+inline constexpr std::size_t config_file_limit = 16 * 1024 * 1024;
+
+} // namespace corvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace corvane {
+
+// The lines of a configuration file, read from an open file as they are asked for, byte for
+// byte: a line ends at LF or CR LF (a lone CR belongs to the line), byte 26 (Ctrl-Z) ends the
+// file, and once the file has ended every further line is empty.
+class Config_Line_Reader {
+public:
+    // Reading more than `limit` bytes fails with EFBIG: a device that never ends a line (or a
+    // multi-gigabyte file) must not take all memory.
+    Config_Line_Reader(int fd, std::size_t limit);
+
+    // The next line without its line end. Read failures are std::system_error.
+    std::string next_line();
+
+private:
+    bool fill();
+
+    int fd_;
+    std::size_t limit_;
+    std::size_t consumed_ = 0;
+    std::string buffer_;
+    std::size_t position_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace corvane

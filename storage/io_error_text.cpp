@@ -1,0 +1,37 @@
+#include "io_error_text.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace corvane {
+
+namespace {
+
+bool folder_exists(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    struct stat status {};
+    return ::stat(folder.empty() ? "." : folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+std::string io_error_text(int error_number, const std::filesystem::path& file) {
+    switch (error_number) {
+    case ENOENT:
+        return folder_exists(file) ? "File not found" : "Invalid filename";
+    case ENOTDIR: // a name on the way to the file is not a folder: the folder does not exist
+        return "Invalid filename";
+    case EMFILE:
+    case ENFILE:
+        return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return "File access denied";
+    default:
+        return "I/O error " + std::to_string(error_number);
+    }
+}
+
+} // namespace corvane

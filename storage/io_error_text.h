@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace corvane {
+
+// The message an operator reads when opening, reading or writing `file` failed with the system's
+// error number: "File not found", "Invalid filename" (its folder does not exist), "Too many open
+// files", "File access denied" (no right, or the name is a folder), otherwise "I/O error <n>".
+std::string io_error_text(int error_number, const std::filesystem::path& file);
+
+} // namespace corvane

@@ -1,0 +1,93 @@
+#include "posix_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace corvane {
+
+void throw_system_error(int error_number) {
+    throw std::system_error(error_number, std::generic_category());
+}
+
+Open_File::Open_File(Open_File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Open_File& Open_File::operator=(Open_File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+Open_File::~Open_File() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void Open_File::close() {
+    // Linux releases the descriptor even when close reports an error, so it is never retried.
+    if (::close(std::exchange(fd_, -1)) != 0)
+        throw_system_error(errno);
+}
+
+Open_File open_for_reading(const std::filesystem::path& file) {
+    Open_File opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (opened.fd() < 0)
+        throw_system_error(errno);
+    struct stat status {};
+    if (::fstat(opened.fd(), &status) != 0)
+        throw_system_error(errno);
+    if (S_ISDIR(status.st_mode))
+        throw_system_error(EISDIR);
+    // Reads block again from here on: the open was the only step that could wait forever.
+    int flags = ::fcntl(opened.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(opened.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw_system_error(errno);
+    return opened;
+}
+
+std::size_t read_some(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, size);
+        if (count >= 0)
+            return static_cast<std::size_t>(count);
+        if (errno != EINTR)
+            throw_system_error(errno);
+    }
+}
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw_system_error(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+}
+
+std::string read_whole_file(const std::filesystem::path& file, std::size_t limit) {
+    Open_File input = open_for_reading(file);
+    struct stat status {};
+    if (::fstat(input.fd(), &status) != 0)
+        throw_system_error(errno);
+    if (!S_ISREG(status.st_mode))
+        throw_system_error(EINVAL);
+    std::string bytes;
+    char buffer[65536];
+    while (std::size_t count = read_some(input.fd(), buffer, sizeof buffer)) {
+        if (bytes.size() + count > limit)
+            throw_system_error(EFBIG);
+        bytes.append(buffer, count);
+    }
+    return bytes;
+}
+
+} // namespace corvane

@@ -1,0 +1,183 @@
+#include "error.h"
+#include "port_settings.h"
+#include "settings_file.h"
+#include "storage_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <tuple>
+
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+// The four fields side by side, so that a mismatch prints them all.
+std::tuple<std::string, std::string, std::string, int> fields(const Port_Settings& s) {
+    return {s.Port_Number, s.Baud_Rate, s.Parity, s.Timeout_for_command};
+}
+
+Port_Settings settings(std::string port, std::string baud, std::string parity, int timeout) {
+    return {std::move(port), std::move(baud), std::move(parity), timeout};
+}
+
+// Not the defaults, so that a load that left a field alone shows.
+Port_Settings scribbled() {
+    return settings("x", "x", "x", -1);
+}
+
+std::string save_error(const Port_Settings& values, const fs::path& exe_dir) {
+    try {
+        Save_Settings(values, exe_dir);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(Settings_File, lives_beside_the_program) {
+    EXPECT_EQ(settings_file_path("/opt/corvane/"), "/opt/corvane/Corvane_Programmer.ini");
+}
+
+TEST(Settings_File, a_load_takes_each_key_or_its_default) {
+    const Port_Settings defaults = settings("COM1 3F8h", "9600", "None", 1000);
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;
+        Port_Settings expected;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, defaults},
+        {"an empty file", "", defaults},
+        {"another section only", "[Other]\r\nPort_Number=COM2\r\n", defaults},
+        {"all four keys",
+         "[Settings]\r\nPort_Number=COM2 2F8h\r\nParity=Even\r\nBaud_Rate=19200\r\n"
+         "Timeout_for_command=3000\r\n",
+         settings("COM2 2F8h", "19200", "Even", 3000)},
+        {"no Baud_Rate",
+         "[Settings]\r\nPort_Number=COM2 2F8h\r\nParity=Odd\r\n"
+         "Timeout_for_command=3000\r\n",
+         settings("COM2 2F8h", "9600", "Odd", 3000)},
+        {"names in other cases", "[SETTINGS]\nport_number=/dev/ttyUSB0 phone\nBAUD_RATE=4800\n",
+         settings("/dev/ttyUSB0 phone", "4800", "None", 1000)},
+        {"empty texts stay empty", "[Settings]\nPort_Number=\nBaud_Rate=\nParity=\n",
+         settings("", "", "", 1000)},
+        {"a hexadecimal timeout", "[Settings]\nTimeout_for_command=0x7D0\n",
+         settings("COM1 3F8h", "9600", "None", 2000)},
+        {"a negative timeout", "[Settings]\nTimeout_for_command=-5\n",
+         settings("COM1 3F8h", "9600", "None", -5)},
+        {"a timeout that is no number", "[Settings]\nTimeout_for_command=abc\n", defaults},
+        {"an empty timeout", "[Settings]\nTimeout_for_command=\n", defaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder folder;
+        if (c.file)
+            write_bytes(folder / "Corvane_Programmer.ini", *c.file);
+        Port_Settings loaded = scribbled();
+
+        Load_Settings(loaded, folder.path());
+
+        EXPECT_EQ(fields(loaded), fields(c.expected));
+        EXPECT_EQ(names_in(folder.path()).size(), c.file ? 1u : 0u);
+    }
+}
+
+TEST(Settings_File, the_first_save_creates_the_three_keys_in_order) {
+    Temp_Folder folder;
+    Save_Settings(settings("COM3 3E8h", "115200", "Odd", 2500), folder.path());
+    EXPECT_EQ(read_bytes(folder / "Corvane_Programmer.ini"),
+              "[Settings]\r\nPort_Number=COM3 3E8h\r\nBaud_Rate=115200\r\n"
+              "Timeout_for_command=2500\r\n");
+}
+
+TEST(Settings_File, saves_keep_every_other_line_and_the_parity) {
+    Temp_Folder folder;
+    write_bytes(folder / "Corvane_Programmer.ini", read_bytes(fixture("settings/kept_lines.ini")));
+    const Port_Settings values = settings("COM4 2E8h", "4800", "Even", -5);
+
+    for (int save = 0; save < 2; ++save)
+        Save_Settings(values, folder.path());
+
+    EXPECT_EQ(read_bytes(folder / "Corvane_Programmer.ini"),
+              read_bytes(fixture("settings/kept_lines_saved.ini")));
+    Port_Settings loaded = scribbled();
+    Load_Settings(loaded, folder.path());
+    EXPECT_EQ(fields(loaded), fields(settings("COM4 2E8h", "4800", "Odd", -5)));
+}
+
+TEST(Settings_File, a_folder_in_place_of_the_file_reads_as_no_file_and_cannot_be_written) {
+    Temp_Folder folder;
+    fs::create_directory(folder / "Corvane_Programmer.ini");
+    Port_Settings loaded = scribbled();
+    Load_Settings(loaded, folder.path());
+    EXPECT_EQ(fields(loaded), fields(Port_Settings{}));
+    EXPECT_EQ(save_error(loaded, folder.path()),
+              "Unable to write to " + (folder / "Corvane_Programmer.ini").string());
+}
+
+TEST(Settings_File, a_save_without_the_right_to_write_or_read_changes_nothing) {
+    const std::string previous = read_bytes(fixture("settings/kept_lines.ini"));
+    const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto write_only =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    struct Case {
+        const char* what;
+        bool folder_writable;
+        std::optional<fs::perms> file_rights;
+    };
+    const Case cases[] = {
+        {"read-only folder, writable file", false, fs::perms::all},
+        {"read-only folder, no file", false, std::nullopt},
+        {"read-only file", true, read_only},
+        // Its other lines cannot be kept when they cannot be read.
+        {"write-only file", true, write_only},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder folder;
+        const fs::path file = folder / "Corvane_Programmer.ini";
+        if (c.file_rights) {
+            write_bytes(file, previous);
+            fs::permissions(file, *c.file_rights);
+        }
+        if (!c.folder_writable)
+            fs::permissions(folder.path(), write_only, fs::perm_options::remove);
+
+        auto outcome = run_in_child(
+            true, [] {}, [&] { Save_Settings(settings("COM2", "300", "None", 1), folder.path()); });
+
+        if (!outcome.skipped.empty())
+            GTEST_SKIP() << outcome.skipped;
+        EXPECT_EQ(outcome.error, "Unable to write to " + file.string());
+        EXPECT_EQ(names_in(folder.path()).size(), c.file_rights ? 1u : 0u);
+        if (c.file_rights) {
+            EXPECT_EQ(read_bytes(file), previous);
+        }
+    }
+}
+
+TEST(Settings_File, a_save_that_fails_part_way_leaves_the_previous_file_whole) {
+    Temp_Folder folder;
+    const std::string previous = read_bytes(fixture("settings/kept_lines.ini"));
+    write_bytes(folder / "Corvane_Programmer.ini", previous);
+    auto limit_file_size = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+
+    auto outcome = run_in_child(false, limit_file_size, [&] {
+        Save_Settings(settings("COM2", "300", "None", 1), folder.path());
+    });
+
+    EXPECT_EQ(outcome.error, "Unable to write to " + (folder / "Corvane_Programmer.ini").string());
+    EXPECT_EQ(read_bytes(folder / "Corvane_Programmer.ini"), previous);
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"Corvane_Programmer.ini"});
+}
