@@ -1,0 +1,75 @@
+#include "device_link.h"
+#include "phone_server.h"
+#include "phonebook_file.h"
+#include "pseudo_terminal.h"
+#include "sim_options.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+using namespace corvane;
+
+namespace {
+
+Phone_Server* running_server = nullptr;
+
+extern "C" void on_stop_signal(int) {
+    if (running_server)
+        running_server->stop();
+}
+
+void install_stop_handlers() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Sim_Options options;
+    try {
+        options = parse_sim_options(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const Usage_Error& e) {
+        std::cerr << "phone-sim: " << e.what() << "\nTry 'phone-sim --help'.\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << sim_usage;
+        return 0;
+    }
+    try {
+        Simulated_Phone phone(options.phone);
+        if (!options.phonebook_path.empty() && std::filesystem::exists(options.phonebook_path))
+            phone.phonebook() = load_phonebook(options.phonebook_path);
+
+        Pseudo_Terminal pty;
+        std::unique_ptr<Device_Link> link;
+        if (!options.link_path.empty())
+            link = std::make_unique<Device_Link>(options.link_path, pty.device_path());
+
+        Phone_Server server(phone, pty.master());
+        running_server = &server;
+        install_stop_handlers();
+        std::cout << pty.device_path() << std::endl;
+        std::cerr << "phone-sim: serving on " << pty.device_path()
+                  << (link ? " (link " + options.link_path + ")" : std::string()) << "\n";
+        server.serve();
+        running_server = nullptr;
+
+        if (!options.phonebook_path.empty())
+            save_phonebook(phone.phonebook(), options.phonebook_path);
+        std::cerr << "phone-sim: stopped\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "phone-sim: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,104 @@
+#include "sim_options.h"
+
+#include <charconv>
+#include <chrono>
+
+namespace corvane {
+
+const char* const sim_usage =
+    R"(Usage: phone-sim [options]
+Puts a simulated GSM phone with a SIM phonebook on a pseudo-terminal, prints the device's path
+and serves until SIGINT or SIGTERM. Point the programming tool's port at the path (or the link).
+
+  --link PATH          keep a symbolic link to the device at PATH
+  --phonebook FILE     load the phonebook from FILE (when it exists), save it back on stop
+  --no-echo            start with echo off (as after ATE0)
+  --empty ok|error|not-found
+                       answer to reading an empty location: OK alone, ERROR, +CME ERROR: 22
+  --fault-at N         location whose read and write commands misbehave
+  --fault error|cme100|silence
+                       how they misbehave: ERROR, +CME ERROR: 100, or no answer (default error)
+  --select-error       answer ERROR to AT+CPBS=
+  --pieces BYTES       send answers in pieces of BYTES bytes
+  --piece-pause MS     pause between pieces (default 20)
+  --unsolicited ring|message
+                       put RING or +CMTI into every answer
+  --delay MS           wait MS milliseconds before answering
+  --baud N             take the time N baud needs for every byte (0: no wire time)
+  --help               show this text
+)";
+
+namespace {
+
+int number(const std::string& option, const std::string& text, int low, int high) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        throw Usage_Error(option + " needs a whole number from " + std::to_string(low) + " to " +
+                          std::to_string(high) + ", not '" + text + "'");
+    return value;
+}
+
+} // namespace
+
+Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
+    Sim_Options options;
+    Phone_Options& phone = options.phone;
+    phone.piece_pause = std::chrono::milliseconds(20);
+    bool fault_kind_given = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size())
+                throw Usage_Error(option + " needs a value");
+            return arguments[++i];
+        };
+        auto choice = [&](std::initializer_list<const char*> words) {
+            const std::string& word = value();
+            int index = 0;
+            for (const char* w : words) {
+                if (word == w)
+                    return index;
+                ++index;
+            }
+            throw Usage_Error("unknown value '" + word + "' for " + option);
+        };
+        if (option == "--help" || option == "-h")
+            options.help = true;
+        else if (option == "--link")
+            options.link_path = value();
+        else if (option == "--phonebook")
+            options.phonebook_path = value();
+        else if (option == "--no-echo")
+            phone.echo = false;
+        else if (option == "--empty")
+            phone.empty_location =
+                static_cast<Empty_Location_Answer>(choice({"ok", "error", "not-found"}));
+        else if (option == "--fault-at")
+            phone.fault_location = number(option, value(), 1, 250);
+        else if (option == "--fault") {
+            phone.fault = static_cast<Location_Fault>(choice({"error", "cme100", "silence"}) + 1);
+            fault_kind_given = true;
+        } else if (option == "--select-error")
+            phone.select_error = true;
+        else if (option == "--pieces")
+            phone.piece_size = static_cast<std::size_t>(number(option, value(), 1, 4096));
+        else if (option == "--piece-pause")
+            phone.piece_pause = std::chrono::milliseconds(number(option, value(), 0, 60'000));
+        else if (option == "--unsolicited")
+            phone.unsolicited = static_cast<Unsolicited_Line>(choice({"ring", "message"}) + 1);
+        else if (option == "--delay")
+            phone.answer_delay = std::chrono::milliseconds(number(option, value(), 0, 600'000));
+        else if (option == "--baud")
+            phone.wire_baud = number(option, value(), 0, 4'000'000);
+        else
+            throw Usage_Error("unknown option '" + option + "'");
+    }
+    if (phone.fault_location != 0 && !fault_kind_given)
+        phone.fault = Location_Fault::error;
+    if (fault_kind_given && phone.fault_location == 0)
+        throw Usage_Error("--fault needs --fault-at");
+    return options;
+}
+
+} // namespace corvane

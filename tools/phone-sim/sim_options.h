@@ -1,0 +1,27 @@
+#pragma once
+
+#include "phone_options.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+struct Sim_Options {
+    Phone_Options phone;
+    std::string link_path;      // empty: no symbolic link
+    std::string phonebook_path; // empty: the phonebook starts empty and is not kept
+    bool help = false;
+};
+
+class Usage_Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Sim_Options parse_sim_options(const std::vector<std::string>& arguments);
+extern const char* const sim_usage;
+
+} // namespace corvane
