@@ -56,11 +56,12 @@ fs::path temporary_name(const fs::path& target) {
 }
 
 struct Opened {
+    Plan plan;
     Open_File file;
-    fs::path name;
+    fs::path temporary; // empty when written in place
 };
 
-Opened open_new_file_beside(const Plan& plan) {
+Opened open_new_file_beside(Plan plan) {
     if (plan.existing) {
         // Only a probe of the right to write: no truncation, nothing changes.
         Open_File probe(::open(plan.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
@@ -74,14 +75,14 @@ Opened open_new_file_beside(const Plan& plan) {
         fs::path name = temporary_name(plan.target);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
         if (fd >= 0)
-            return {Open_File(fd), name};
+            return {std::move(plan), Open_File(fd), name};
         if (errno != EEXIST)
             throw_system_error(errno);
     }
     throw_system_error(EEXIST);
 }
 
-Opened open_in_place(const Plan& plan) {
+Opened open_in_place(Plan plan) {
     Open_File file(::open(plan.target.c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (file.fd() < 0)
@@ -89,13 +90,15 @@ Opened open_in_place(const Plan& plan) {
     int flags = ::fcntl(file.fd(), F_GETFL);
     if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw_system_error(errno);
-    return {std::move(file), {}};
+    return {std::move(plan), std::move(file), {}};
 }
 
-Opened open_with_attempts(const Plan& plan, int attempts) {
+Opened open_with_attempts(const fs::path& file, int attempts) {
     for (int attempt = 1;; ++attempt) {
         try {
-            return plan.in_place ? open_in_place(plan) : open_new_file_beside(plan);
+            Plan plan = plan_for(file);
+            return plan.in_place ? open_in_place(std::move(plan))
+                                 : open_new_file_beside(std::move(plan));
         } catch (const std::system_error&) {
             if (attempt >= attempts)
                 throw;
@@ -120,8 +123,8 @@ void sync_folder(const fs::path& target) {
 } // namespace
 
 void replace_file(const fs::path& file, std::string_view bytes, int open_attempts) {
-    Plan plan = plan_for(file);
-    Opened opened = open_with_attempts(plan, open_attempts);
+    Opened opened = open_with_attempts(file, open_attempts);
+    const Plan& plan = opened.plan;
     if (plan.in_place) {
         write_all(opened.file.fd(), bytes);
         opened.file.close();
@@ -134,10 +137,10 @@ void replace_file(const fs::path& file, std::string_view bytes, int open_attempt
         if (::fsync(opened.file.fd()) != 0)
             throw_system_error(errno);
         opened.file.close();
-        if (::rename(opened.name.c_str(), plan.target.c_str()) != 0)
+        if (::rename(opened.temporary.c_str(), plan.target.c_str()) != 0)
             throw_system_error(errno);
     } catch (...) {
-        ::unlink(opened.name.c_str());
+        ::unlink(opened.temporary.c_str());
         throw;
     }
     sync_folder(plan.target);

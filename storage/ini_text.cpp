@@ -125,9 +125,10 @@ std::string Ini_Text::line_end() const {
 
 void Ini_Text::insert_line(std::size_t at, std::string content) {
     std::string end = line_end();
-    // The line before must end, or the new line would run on from it.
+    // The line before must end, or the new line would run on from it. A lone CR at its end would
+    // merge with an LF into one line end and drop out of the line.
     if (at > 0 && lines_[at - 1].end.empty())
-        lines_[at - 1].end = end;
+        lines_[at - 1].end = lines_[at - 1].content.ends_with('\r') ? "\r\n" : end;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(content), end});
 }
 

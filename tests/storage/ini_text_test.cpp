@@ -78,6 +78,8 @@ TEST(Ini_Text, a_write_changes_one_line_or_adds_one_and_leaves_the_rest) {
          "[Settings]\nk=NEW\n\n[Next]\n"},
         {"added to a last section without a final line end", "[Settings]\r\na=1", "k",
          "[Settings]\r\na=1\r\nk=NEW\r\n"},
+        {"a lone CR ending the last line stays in it", "[Settings]\nk=1\r", "x",
+         "[Settings]\nk=1\r\r\nx=NEW\n"},
         {"section added at the end, in the file's line ends", "; note\n[Other]\nk=1\n", "k",
          "; note\n[Other]\nk=1\n[Settings]\nk=NEW\n"},
         {"an empty file", "", "Port_Number", "[Settings]\r\nPort_Number=NEW\r\n"},
