@@ -37,8 +37,10 @@ public:
 
     Phonebook& phonebook() { return book_; }
     const Phone_Options& options() const { return options_; }
-    // Takes effect from the next byte received; the echo state follows the new options.
+    // As if the phone were switched off and on with the new options; the phonebook stays.
     void set_options(Phone_Options options);
+    // The line speed changes and nothing else does.
+    void set_wire_baud(int baud) { options_.wire_baud = baud; }
 
     // From the CR of a command to the first byte of its answer: the answer delay, but never less
     // than one byte time and a millisecond.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "line_parity.h"
+#include "serial_line.h"
+
+#include <QSerialPort>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace corvane {
+
+// A serial device driven through Qt SerialPort: a raw 8-bit line, one stop bit, no flow control,
+// RTS on and DTR off, opened for this program alone.
+class Qt_Serial_Line final : public Serial_Line {
+public:
+    // nullptr when the device cannot be opened, with the system's reason in `why`. A baud rate or
+    // modem-line setting the device refuses is no failure: the line keeps what it had.
+    static std::unique_ptr<Qt_Serial_Line> open(const std::string& device, std::int32_t baud,
+                                                Line_Parity parity, std::string& why);
+    ~Qt_Serial_Line() override;
+
+    void purge_transmit() override;
+    void purge_receive() override;
+    void write_byte(char byte) override;
+    std::optional<char> read_byte() override;
+    void close() override;
+
+    // The device went away under the line and has been let go.
+    bool released() const { return released_; }
+
+private:
+    Qt_Serial_Line();
+    void on_error(QSerialPort::SerialPortError error);
+
+    QSerialPort port_;
+    bool released_ = false;
+};
+
+} // namespace corvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+namespace corvane {
+
+// One open serial line as the AT exchange uses it: byte by byte, never waiting. Calls on a line
+// whose device has gone away do nothing and read nothing.
+class Serial_Line {
+public:
+    virtual ~Serial_Line() = default;
+
+    virtual void purge_transmit() = 0; // bytes not yet sent are dropped
+    virtual void purge_receive() = 0;  // bytes received and not yet read are dropped
+    virtual void write_byte(char byte) = 0;
+    virtual std::optional<char> read_byte() = 0; // a byte already received, or nothing at once
+    // RTS and DTR off, unread bytes dropped, the device released.
+    virtual void close() = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,187 @@
+#include "scripted_line.h"
+
+#include "comm_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace corvane;
+
+namespace {
+
+struct Verdict {
+    bool ok = false;
+    bool error = false;
+    bool timed_out = false;
+    friend bool operator==(const Verdict&, const Verdict&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Verdict& v) {
+    return out << "{ok " << v.ok << ", error " << v.error << ", timed out " << v.timed_out << "}";
+}
+
+Verdict verdict_of(const At_Exchange& e) {
+    return {e.Got_OK, e.Got_ERROR, e.Timed_Out};
+}
+
+constexpr Verdict OK{true, false, false};
+constexpr Verdict ERROR{false, true, false};
+constexpr Verdict TIMED_OUT{false, false, true};
+
+} // namespace
+
+TEST(At_Exchange, cuts_the_answer_into_lines_at_cr_lf_and_finds_the_verdict) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string answer;
+        Verdict verdict;
+        std::string last_line;
+        std::string cpbr_line;
+    };
+    const std::string entry = "+CPBR: 81,\"112\",129,\"\"";
+    const Case cases[] = {
+        {"\r\nOK\r\n", OK, "OK", ""},
+        {"OK\r\n", OK, "OK", ""},
+        {"\r\nERROR\r\n", ERROR, "ERROR", ""},
+        {"\r\n+CME ERROR: 22\r\n", TIMED_OUT, "+CME ERROR: 22", ""},
+        {"\r\nNO CARRIER\r\n", TIMED_OUT, "NO CARRIER", ""},
+        {"\r\nok\r\n", TIMED_OUT, "ok", ""},
+        {"\r\n OK\r\n", TIMED_OUT, " OK", ""},
+        {"\r\nOK \r\n", TIMED_OUT, "OK ", ""},
+        {"\r\nOK\n", TIMED_OUT, "", ""},
+        {"\r\nOK\r", TIMED_OUT, "", ""},
+        {"\r\nOK\n\r", TIMED_OUT, "", ""},
+        {"\r\nOK\n\r\n", OK, "OK", ""}, // a lone LF is not stored, the CR LF ends the line
+        {"\r\nO\rK\r\n", OK, "OK", ""}, // nor is a lone CR
+        {"\r\n\r\n\r\nOK\r\n", OK, "OK", ""},
+        {"O\0K\r\n"s, TIMED_OUT, "O\0K"s, ""},
+        {"", TIMED_OUT, "", ""},
+        {"\r\n" + entry + "\r\n\r\nOK\r\n", OK, "OK", entry},
+        {"AT+CPBR=81\r\r\n" + entry + "\r\n\r\nOK\r\n", OK, "OK", entry}, // echoed command
+        {"\r\n+CPBR: 81,\"1\",129,\"\"\r\n\r\n" + entry + "\r\n\r\nOK\r\n", OK, "OK", entry},
+        {"\r\nxCPBR\r\n\r\nOK\r\n", OK, "OK", "xCPBR"}, // the first character is not looked at
+        {"\r\nCPBR\r\n\r\nOK\r\n", OK, "OK", ""},
+        {"\r\n+cpbr: 1\r\n\r\nOK\r\n", OK, "OK", ""},
+        {"\r\nOK\r\nERROR\r\n", OK, "OK", ""}, // the first verdict ends the wait
+    };
+    for (const Case& c : cases) {
+        Scripted_Exchange s(c.answer, 300);
+        s.send("AT+CPBR=81\r\n");
+        const std::string shown = "answer \"" + c.answer + "\"";
+        EXPECT_EQ(verdict_of(s.exchange), c.verdict) << shown;
+        EXPECT_EQ(s.exchange.last_line(), c.last_line) << shown;
+        EXPECT_EQ(s.exchange.CPBR_Line, c.cpbr_line) << shown;
+        EXPECT_FALSE(s.pump.enabled()) << shown << ": Timer1 left running";
+    }
+}
+
+TEST(At_Exchange, times_out_on_tick_limit_div_100_plus_1) {
+    struct Case {
+        std::int32_t limit;
+        int ticks;
+    };
+    const Case cases[] = {{1000, 11}, {999, 10}, {1050, 11}, {100, 2},
+                          {99, 1},    {0, 1},    {-5, 1},    {INT_MIN, 1}};
+    for (const Case& c : cases) {
+        Scripted_Exchange s("", c.limit);
+        s.send("AT\r\n");
+        EXPECT_TRUE(s.exchange.Timed_Out) << c.limit;
+        EXPECT_EQ(s.pump.ticks, c.ticks) << c.limit;
+        EXPECT_EQ(s.exchange.Elapsed_Time, 100 * c.ticks) << c.limit;
+        EXPECT_EQ(s.exchange.Answer_Limit, c.limit);
+        EXPECT_FALSE(s.pump.enabled());
+    }
+}
+
+TEST(At_Exchange, a_limit_near_the_top_of_the_range_does_not_overflow) {
+    Scripted_Exchange s;
+    s.exchange.Answer_Limit = INT_MAX;
+    s.exchange.Elapsed_Time = INT_MAX - 50;
+    s.exchange.Timeout_Tick();
+    EXPECT_EQ(s.exchange.Elapsed_Time, INT_MAX);
+    EXPECT_FALSE(s.exchange.Timed_Out);
+}
+
+TEST(At_Exchange, purges_then_sends_the_whole_command_and_clears_the_old_verdict) {
+    Scripted_Exchange s("\r\nERROR\r\n");
+    s.send("AT+CPBS=\"SM\"\r\n");
+    EXPECT_TRUE(s.exchange.Got_ERROR);
+    s.line().answer = "\r\nOK\r\n";
+    s.line().incoming = "stale\r\nERROR\r\n"; // left over from the last answer
+    s.send("AT\r\n");
+    EXPECT_EQ(verdict_of(s.exchange), OK);
+    EXPECT_EQ(s.line().written, "AT+CPBS=\"SM\"\r\nAT\r\n");
+    EXPECT_EQ(s.line().record, (std::vector<std::string>{"purge transmit", "purge receive",
+                                                         "purge transmit", "purge receive"}));
+}
+
+TEST(At_Exchange, keeps_a_phonebook_line_from_an_earlier_command) {
+    Scripted_Exchange s("\r\n+CPBR: 81,\"112\",129,\"\"\r\n\r\nOK\r\n");
+    s.send("AT+CPBR=81\r\n");
+    s.line().answer = "\r\nOK\r\n";
+    s.send("AT+CPBR=82\r\n");
+    EXPECT_TRUE(s.exchange.Got_OK);
+    EXPECT_EQ(s.exchange.CPBR_Line, "+CPBR: 81,\"112\",129,\"\"");
+}
+
+TEST(At_Exchange, the_limit_is_taken_when_the_command_starts) {
+    Scripted_Exchange s("", 300);
+    s.pump.on_wait = [&](int) { s.settings.Timeout_for_command = 5000; };
+    s.send("AT\r\n");
+    EXPECT_EQ(s.pump.ticks, 4);
+    EXPECT_EQ(s.exchange.Answer_Limit, 300);
+}
+
+TEST(At_Exchange, a_port_replaced_during_the_wait_is_used_from_the_next_byte) {
+    Scripted_Exchange s("", 1000);
+    s.pump.on_wait = [&](int wait) {
+        if (wait == 3) {
+            Close_Port(s.handle);
+            auto replacement = std::make_unique<Scripted_Line>();
+            replacement->incoming = "\r\nOK\r\n";
+            s.handle = Port_Handle(std::move(replacement));
+        }
+    };
+    s.send("AT\r\n");
+    EXPECT_TRUE(s.exchange.Got_OK);
+    EXPECT_EQ(s.pump.ticks, 3);
+}
+
+TEST(At_Exchange, without_a_port_every_command_times_out) {
+    for (bool failed_open : {false, true}) {
+        Scripted_Exchange s;
+        s.handle = failed_open ? Port_Handle::failed() : Port_Handle();
+        s.send("AT\r\n");
+        EXPECT_EQ(verdict_of(s.exchange), TIMED_OUT);
+        EXPECT_EQ(s.pump.ticks, 11);
+    }
+}
+
+TEST(At_Exchange, a_second_command_cannot_start_inside_a_wait) {
+    Scripted_Exchange s("", 200);
+    bool refused = false;
+    s.pump.on_wait = [&](int) {
+        try {
+            s.send("AT\r\n");
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    };
+    s.send("AT\r\n");
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(s.exchange.Timed_Out);
+    s.pump.on_wait = nullptr;
+    s.send("AT\r\n"); // and the next one after the wait runs normally
+    EXPECT_TRUE(s.exchange.Timed_Out);
+}
+
+TEST(At_Exchange, a_line_that_never_ends_is_kept_only_up_to_the_capacity) {
+    Scripted_Exchange s(std::string(At_Exchange::line_capacity + 100, 'x') + "\r\n\r\nOK\r\n");
+    s.send("AT\r\n");
+    EXPECT_TRUE(s.exchange.Got_OK);
+    s.line().answer = "\r\n+CPBR" + std::string(At_Exchange::line_capacity, 'y') + "\r\nOK\r\n";
+    s.send("AT\r\n");
+    EXPECT_TRUE(s.exchange.Got_OK);
+    EXPECT_EQ(s.exchange.CPBR_Line.size(), At_Exchange::line_capacity);
+}

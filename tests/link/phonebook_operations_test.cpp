@@ -1,0 +1,312 @@
+#include "comm_functions.h"
+#include "error.h"
+#include "main_form_model.h"
+#include "phonebook_commands.h"
+#include "phonebook_operations.h"
+#include "pty_phone.h"
+#include "qt_event_pump.h"
+#include "qt_phone_link.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace corvane;
+using namespace std::string_literals;
+
+namespace {
+
+// Records what the window would show, in order.
+struct Recording_View : Operation_View, Error_Sink, Beeper {
+    std::vector<std::string> calls;
+    std::vector<std::string> errors;
+    std::string status;
+    int progress = -1;
+    int beeps = 0;
+    std::function<void(int)> on_progress;
+
+    void set_button_enabled(Button button, bool enabled) override {
+        const char* names[] = {"read", "write", "erase"};
+        calls.push_back((enabled ? "enable "s : "disable "s) + names[static_cast<int>(button)]);
+    }
+    void set_status_text(const std::string& text) override {
+        calls.push_back("status " + text);
+        status = text;
+    }
+    void set_progress(int position) override {
+        progress = position;
+        if (on_progress)
+            on_progress(position);
+    }
+    void beep() override {
+        calls.push_back("beep");
+        ++beeps;
+    }
+    void show_error(const std::string& message) override { errors.push_back(message); }
+};
+
+// The program's side of one phonebook operation: the form model, the port on the phone's pty and
+// the exchange on the Qt event loop, with a short answer limit.
+struct Programmer {
+    explicit Programmer(const Pty_Phone& phone) {
+        settings.Timeout_for_command = 300;
+        handle = Open_Port(phone.path(), "9600", "None");
+        form.run_start_up_rules();
+    }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> all;
+        for (int n = first_entry; n <= last_entry; ++n)
+            all.push_back(form.entry(n));
+        return all;
+    }
+
+    Recording_View view;
+    Main_Form_Model form{view, view};
+    Port_Settings settings;
+    Port_Handle handle;
+    Qt_Phone_Link link{handle, settings};
+    Qt_Event_Pump pump;
+    Phonebook_Operations operations{link.exchange(), pump, form.record(), view};
+};
+
+const std::vector<std::string> configuration{
+    "612345678", "698765432", "", "555", "4711", "30", "600", "255",
+    "11110011",  "00000101",  "00000011", "00000001", "11111111", "00000000", "10000001", "01111110"};
+
+Phonebook phonebook_of(const std::vector<std::string>& numbers, int first = 81) {
+    Phonebook book;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        book.store(first + static_cast<int>(i), {numbers[i], 129, ""});
+    return book;
+}
+
+std::vector<std::string> numbers_in(const Phonebook& book, int first = 81, int last = 96) {
+    std::vector<std::string> numbers;
+    for (int n = first; n <= last; ++n)
+        numbers.push_back(book.find(n) ? book.find(n)->number : "<none>");
+    return numbers;
+}
+
+const std::vector<std::string> frame_end_calls{"enable write", "enable read", "enable erase"};
+
+} // namespace
+
+TEST(Phonebook_Operations, a_full_read_fills_every_field_through_its_rules) {
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Programmer program(phone);
+    program.operations.Read_SIM();
+
+    // Entry 92 position 7 ("Z1 Sesitivity by" Edge) is held at '0' while entry 86 is 30.
+    std::vector<std::string> expected = configuration;
+    expected[92 - 81] = "00000001";
+    EXPECT_EQ(program.entries(), expected);
+    EXPECT_EQ(program.view.status, "Reading OK");
+    EXPECT_EQ(program.view.progress, 15);
+    EXPECT_EQ(program.view.beeps, 1);
+    EXPECT_TRUE(program.view.errors.empty());
+    const std::vector<std::string> calls{"disable read", "disable write", "disable erase",
+                                         "status Reading", "status Reading OK", "beep",
+                                         "enable write", "enable read", "enable erase"};
+    EXPECT_EQ(program.view.calls, calls);
+}
+
+TEST(Phonebook_Operations, a_full_write_and_a_full_erase_reach_the_phone) {
+    Pty_Phone phone({}, phonebook_of({"999"}, 1));
+    Programmer program(phone);
+    for (int n = 81; n <= 96; ++n)
+        program.form.assign(n, configuration[n - 81]);
+    std::vector<std::string> written = program.entries();
+
+    program.operations.Write_SIM();
+    EXPECT_EQ(program.view.status, "Writing OK");
+    EXPECT_EQ(program.view.progress, 15);
+    EXPECT_EQ(numbers_in(phone.phonebook()), written);
+
+    program.operations.Erase_SIM();
+    EXPECT_EQ(program.view.status, "Erase OK");
+    EXPECT_EQ(program.view.progress, 15);
+    EXPECT_EQ(program.view.beeps, 2);
+    EXPECT_EQ(numbers_in(phone.phonebook()), std::vector<std::string>(16, "<none>"));
+    EXPECT_EQ(numbers_in(phone.phonebook(), 1, 1), std::vector<std::string>{"999"});
+    EXPECT_EQ(program.entries(), written) << "erasing leaves the fields alone";
+}
+
+TEST(Phonebook_Operations, each_failure_stops_at_its_command_with_its_status) {
+    enum class Op { read, write, erase };
+    struct Case {
+        Op op;
+        std::function<void(Phone_Options&)> configure;
+        const char* status;
+        int stop_at; // the entry refused, 0 for the select command
+    };
+    auto select_error = [](Phone_Options& o) { o.select_error = true; };
+    auto select_silence = [](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = ""; };
+    auto error_at_85 = [](Phone_Options& o) { o.fault_location = 85, o.fault = Location_Fault::error; };
+    auto cme_at_85 = [](Phone_Options& o) { o.fault_location = 85, o.fault = Location_Fault::cme_100; };
+    const Case cases[] = {
+        {Op::read, select_error, "Phone error", 0},
+        {Op::read, select_silence, "Connection error", 0},
+        {Op::read, error_at_85, "Phone error", 85},
+        {Op::read, cme_at_85, "Connection error", 85},
+        {Op::write, select_error, "Phone error", 0},
+        {Op::write, select_silence, "Connection error", 0},
+        {Op::write, error_at_85, "Phone error", 85},
+        {Op::write, cme_at_85, "Connection error", 85},
+        {Op::erase, select_error, "Phone error", 0},
+        {Op::erase, select_silence, "Connection error", 0},
+        {Op::erase, error_at_85, "Phone error", 85},
+        {Op::erase, cme_at_85, "Connection error", 85},
+    };
+    for (const auto& c : cases) {
+        Phone_Options options;
+        c.configure(options);
+        const std::vector<std::string> on_phone(16, "1");
+        Pty_Phone phone(options, phonebook_of(on_phone));
+        Programmer program(phone);
+        const std::vector<std::string> fields = program.entries();
+        switch (c.op) {
+        case Op::read: program.operations.Read_SIM(); break;
+        case Op::write: program.operations.Write_SIM(); break;
+        case Op::erase: program.operations.Erase_SIM(); break;
+        }
+        const int done = c.stop_at == 0 ? 0 : c.stop_at - 81; // entries handled before the stop
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + " " + c.status + " at " +
+                     std::to_string(c.stop_at));
+        EXPECT_EQ(program.view.status, c.status);
+        EXPECT_EQ(program.view.beeps, 1);
+        EXPECT_EQ(program.view.progress, c.stop_at == 0 ? 0 : c.stop_at - 81);
+        EXPECT_EQ(std::vector<std::string>(program.view.calls.end() - 3, program.view.calls.end()),
+                  frame_end_calls);
+
+        std::vector<std::string> fields_after = fields, phone_after = on_phone;
+        for (int i = 0; i < done; ++i) {
+            if (c.op == Op::read)
+                fields_after[i] = "1";
+            if (c.op == Op::write)
+                phone_after[i] = fields[i];
+            if (c.op == Op::erase)
+                phone_after[i] = "<none>";
+        }
+        EXPECT_EQ(program.entries(), fields_after);
+        EXPECT_EQ(numbers_in(phone.phonebook()), phone_after);
+    }
+}
+
+TEST(Phonebook_Operations, the_number_is_taken_from_its_fixed_place_in_the_answer_line) {
+    struct Case {
+        std::string line;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"+CPBR: 89,\"00010000\",129,\"\"", "00010000"},
+        {"+CPBR: 86,\"0\",129,\"\"", "0"},
+        {"+CPBR: 83,\"\",129,\"\"", ""},
+        {"+CPBR: 81,\"112\",129,\"N1\"", "112"},
+        {"+CPBR:81,\"112\",129,\"\"", "12"},
+        {"+CPBR: 87,\"15", "15"},
+        {"+CPBR: 87,\"1\0" "5\",129", "15"},
+        {"+CPBR: 8", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPBR_value(c.line), c.value) << c.line;
+}
+
+TEST(Phonebook_Operations, an_empty_location_answered_by_ok_alone_empties_its_field) {
+    Phonebook book = phonebook_of(configuration);
+    book.erase(82);
+    Pty_Phone phone({}, book);
+    Programmer program(phone);
+    program.operations.Read_SIM();
+    EXPECT_EQ(program.form.entry(82), "");
+    EXPECT_EQ(program.form.entry(83), "");
+    EXPECT_EQ(program.form.entry(84), "555") << "an old phonebook line is never reused";
+    EXPECT_EQ(program.view.status, "Reading OK");
+}
+
+TEST(Phonebook_Operations, a_read_value_that_fails_its_rule_is_shown_and_the_read_goes_on) {
+    std::vector<std::string> on_phone = configuration;
+    on_phone[86 - 81] = "1 2";
+    Phonebook book;
+    for (int n = 81; n <= 96; ++n)
+        book.store(n, {on_phone[n - 81], 129, ""});
+    Phone_Options options;
+    // A SIM keeps what it was given; the blank reaches the program as it stands.
+    options.scripted_answers["AT+CPBR=86"] = "\r\n+CPBR: 86,\"1 2\",129,\"\"\r\n\r\nOK\r\n";
+    Pty_Phone phone(options, book);
+    Programmer program(phone);
+    program.operations.Read_SIM();
+    EXPECT_EQ(program.view.errors, std::vector<std::string>{"'1 2' is not a valid integer value"});
+    EXPECT_EQ(program.form.entry(86), "1 2");
+    EXPECT_EQ(program.form.entry(96), "01111110");
+    EXPECT_EQ(program.view.status, "Reading OK");
+}
+
+TEST(Phonebook_Operations, a_write_sends_each_field_as_it_stands_at_its_own_turn) {
+    Pty_Phone phone;
+    Programmer program(phone);
+    // When entry 85's command is under way, entry 85 was already read and entry 86 not yet.
+    program.view.on_progress = [&](int position) {
+        if (position == 85 - 81) {
+            program.form.assign(85, "999");
+            program.form.assign(86, "77");
+        }
+    };
+    program.operations.Write_SIM();
+    EXPECT_EQ(program.view.status, "Writing OK");
+    EXPECT_EQ(phone.phonebook().find(85)->number, "120");
+    EXPECT_EQ(phone.phonebook().find(86)->number, "77");
+}
+
+TEST(Phonebook_Operations, a_text_that_would_break_out_of_the_command_is_not_sent) {
+    for (char byte : {'"', '\r', '\n', '\0', '\x1b', '\x7f', '\x01'}) {
+        Pty_Phone phone({}, phonebook_of(std::vector<std::string>(16, "1")));
+        Programmer program(phone);
+        program.form.assign(83, "12"s + byte + ";ATD112;");
+        try {
+            program.operations.Write_SIM();
+            ADD_FAILURE() << "no error for byte " << int(byte);
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Entry 83 holds a character that cannot be sent to the phone");
+        }
+        EXPECT_EQ(program.view.status, "Phone error");
+        EXPECT_EQ(program.view.beeps, 1);
+        EXPECT_EQ(program.view.progress, 2);
+        EXPECT_EQ(std::vector<std::string>(program.view.calls.end() - 3, program.view.calls.end()),
+                  frame_end_calls);
+        EXPECT_EQ(numbers_in(phone.phonebook(), 81, 84),
+                  (std::vector<std::string>{"601234567", "602345678", "1", "1"}));
+    }
+    // What a field can hold from a file but an operator cannot type still goes through.
+    Pty_Phone phone;
+    Programmer program(phone);
+    program.form.assign(83, "*21#");
+    program.operations.Write_SIM();
+    EXPECT_EQ(program.view.status, "Writing OK");
+    EXPECT_EQ(phone.phonebook().find(83)->number, "*21#");
+}
+
+TEST(Phonebook_Operations, a_written_configuration_reads_back_as_the_rules_made_it) {
+    Pty_Phone first_phone;
+    Programmer writer(first_phone);
+    for (int n = 81; n <= 96; ++n)
+        writer.form.assign(n, configuration[n - 81]);
+    writer.form.assign(91, "1x1"); // made "10100000" by its rule before it is written
+    writer.operations.Write_SIM();
+    ASSERT_EQ(writer.view.status, "Writing OK");
+
+    Pty_Phone second_phone({}, phonebook_of(configuration));
+    Programmer eraser(second_phone);
+    eraser.operations.Erase_SIM();
+    ASSERT_EQ(eraser.view.status, "Erase OK");
+
+    Close_Port(writer.handle);
+    Programmer reader(first_phone);
+    reader.operations.Read_SIM();
+    EXPECT_EQ(reader.view.status, "Reading OK");
+    EXPECT_EQ(reader.entries(), writer.entries());
+    EXPECT_EQ(reader.form.entry(91), "10100000");
+}

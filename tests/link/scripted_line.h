@@ -1,0 +1,87 @@
+#pragma once
+
+#include "at_exchange.h"
+#include "serial_line.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A line whose far end answers a complete command line (one ending in CR LF) with a fixed text,
+// and keeps a record of what was done to it.
+class Scripted_Line : public corvane::Serial_Line {
+public:
+    explicit Scripted_Line(std::string answer = {}) : answer(std::move(answer)) {}
+
+    void purge_transmit() override { record.push_back("purge transmit"); }
+    void purge_receive() override {
+        record.push_back("purge receive");
+        incoming.clear();
+    }
+    void write_byte(char byte) override {
+        written += byte;
+        if (written.ends_with("\r\n"))
+            incoming += answer;
+    }
+    std::optional<char> read_byte() override {
+        if (incoming.empty())
+            return std::nullopt;
+        const char byte = incoming.front();
+        incoming.erase(0, 1);
+        return byte;
+    }
+    void close() override { record.push_back("close"); }
+
+    std::string answer;
+    std::string incoming;
+    std::string written;
+    std::vector<std::string> record;
+};
+
+// An event loop in which the only event that ever comes to a waiting exchange is the next tick of
+// Timer1; `on_wait` runs first, as another event handled in the same wait would.
+class Ticking_Pump : public corvane::Event_Pump, public corvane::Tick_Timer {
+public:
+    void process_pending() override {}
+    void wait_for_events() override {
+        if (++waits > 100'000)
+            throw std::runtime_error("the exchange never ended");
+        if (on_wait)
+            on_wait(waits);
+        if (enabled_) {
+            ++ticks;
+            exchange->Timeout_Tick();
+        }
+    }
+    void set_enabled(bool enabled) override { enabled_ = enabled; }
+    bool enabled() const override { return enabled_; }
+    int interval() const override { return 100; }
+
+    corvane::At_Exchange* exchange = nullptr;
+    std::function<void(int)> on_wait;
+    int waits = 0;
+    int ticks = 0;
+
+private:
+    bool enabled_ = false;
+};
+
+// The exchange on a scripted line, driven by ticks alone.
+struct Scripted_Exchange {
+    explicit Scripted_Exchange(std::string answer = {}, std::int32_t limit = 1000)
+        : handle(std::make_unique<Scripted_Line>(std::move(answer))) {
+        settings.Timeout_for_command = limit;
+        pump.exchange = &exchange;
+    }
+    Scripted_Line& line() { return static_cast<Scripted_Line&>(*handle.line()); }
+    void send(std::string command) {
+        exchange.Command_Text = std::move(command);
+        exchange.Send_Command();
+    }
+
+    corvane::Port_Settings settings;
+    corvane::Port_Handle handle;
+    Ticking_Pump pump;
+    corvane::At_Exchange exchange{handle, settings, pump, pump};
+};
