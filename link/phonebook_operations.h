@@ -1,0 +1,52 @@
+#pragma once
+
+#include "at_exchange.h"
+#include "config_record.h"
+#include "event_pump.h"
+
+#include <string>
+
+namespace corvane {
+
+// What a phonebook operation shows while it runs: the window's three operation buttons, its
+// status line, its progress bar (0 to 15) and the system beep.
+class Operation_View {
+public:
+    enum class Button { read, write, erase };
+
+    virtual ~Operation_View() = default;
+    virtual void set_button_enabled(Button button, bool enabled) = 0;
+    virtual void set_status_text(const std::string& text) = 0;
+    virtual void set_progress(int position) = 0;
+    virtual void beep() = 0;
+};
+
+// Read SIM, Write SIM and Erase SIM over the entries 81 to 96: the SIM phonebook is selected,
+// then one command per entry, stopping at the first that does not end with "OK". Events are
+// handled before every command and during every wait, so the operator can go on editing.
+class Phonebook_Operations {
+public:
+    Phonebook_Operations(At_Exchange& exchange, Event_Pump& pump, Config_Record& record,
+                         Operation_View& view);
+
+    void Read_SIM();
+    // An entry whose text holds a byte that would break out of the command (a double quote or a
+    // control byte) is not sent: the write stops as on a phone error, and then the reason is
+    // raised as an error for the caller to show.
+    void Write_SIM();
+    void Erase_SIM();
+
+private:
+    struct Texts {
+        const char* running;
+        const char* done;
+    };
+    template <class Entry_Step> void run(const Texts& texts, Entry_Step entry_step);
+
+    At_Exchange& exchange_;
+    Event_Pump& pump_;
+    Config_Record& record_;
+    Operation_View& view_;
+};
+
+} // namespace corvane
