@@ -39,9 +39,9 @@ run)
     shift
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
         echo "No display found: starting under a virtual X server (xvfb-run)."
-        exec xvfb-run -a build/app/Corvane_Programmer "$@"
+        exec xvfb-run -a build/bin/Corvane_Programmer "$@"
     fi
-    exec build/app/Corvane_Programmer "$@"
+    exec build/bin/Corvane_Programmer "$@"
     ;;
 test)
     install_missing
