@@ -14,6 +14,9 @@ namespace {
 // Nobody reads the device side for longer than this takes to fill: the bytes are lost on the line.
 constexpr std::size_t pending_limit = 64 * 1024;
 
+constexpr char stop_request = 0;
+constexpr char nudge_request = 1;
+
 } // namespace
 
 Phone_Server::Phone_Server(Simulated_Phone& phone, int master_fd)
@@ -28,14 +31,17 @@ Phone_Server::~Phone_Server() {
 }
 
 void Phone_Server::stop() noexcept {
-    const char byte = 0;
-    [[maybe_unused]] auto ignored = ::write(wake_[1], &byte, 1);
+    [[maybe_unused]] auto ignored = ::write(wake_[1], &stop_request, 1);
+}
+
+void Phone_Server::nudge() noexcept {
+    [[maybe_unused]] auto ignored = ::write(wake_[1], &nudge_request, 1);
 }
 
 void Phone_Server::serve() {
     for (;;) {
-        const auto now = Simulated_Phone::Clock::now();
-        pending_ += phone_.take_due(now);
+        std::unique_lock lock(phone_mutex_);
+        pending_ += phone_.take_due(Simulated_Phone::Clock::now());
         write_pending();
 
         pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -51,14 +57,22 @@ void Phone_Server::serve() {
                        static_cast<long>(ns % 1'000'000'000)};
             wait = &timeout;
         }
+        lock.unlock();
         if (ppoll(fds, 2, wait, nullptr) < 0 && errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "ppoll");
-        if (fds[1].revents & POLLIN)
-            return;
+        if (fds[1].revents & POLLIN) {
+            char requests[64];
+            const ssize_t n = ::read(wake_[0], requests, sizeof requests);
+            if (std::string_view(requests, n > 0 ? static_cast<std::size_t>(n) : 0)
+                    .find(stop_request) != std::string_view::npos)
+                return;
+        }
         if (fds[0].revents & POLLNVAL)
             return;
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            lock.lock();
             read_line();
+        }
     }
 }
 

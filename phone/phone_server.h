@@ -2,6 +2,7 @@
 
 #include "simulated_phone.h"
 
+#include <mutex>
 #include <string>
 
 namespace corvane {
@@ -20,14 +21,27 @@ public:
     // Safe from a signal handler and from another thread; serve() returns soon after.
     void stop() noexcept;
 
+    // Runs f on the phone from another thread while serve() keeps its hands off it; serve() then
+    // looks again at what the phone has to send.
+    template <class F> auto with_phone(F f) {
+        struct Nudge {
+            Phone_Server& server;
+            ~Nudge() { server.nudge(); }
+        } nudge{*this};
+        std::lock_guard lock(phone_mutex_);
+        return f(phone_);
+    }
+
 private:
     void read_line();
     void write_pending();
+    void nudge() noexcept;
 
     Simulated_Phone& phone_;
     int master_;
     int wake_[2] = {-1, -1};
     std::string pending_; // due bytes the line has not taken yet
+    std::mutex phone_mutex_;
 };
 
 } // namespace corvane

@@ -18,6 +18,14 @@ public:
     ~Pty_Phone() { stop(); }
 
     const std::string& path() const { return pty_.device_path(); }
+    // A copy of the phonebook as it stands now.
+    corvane::Phonebook phonebook() {
+        return server_.with_phone([](corvane::Simulated_Phone& p) { return p.phonebook(); });
+    }
+    // As if the phone were switched off and on with these options.
+    void set_options(corvane::Phone_Options options) {
+        server_.with_phone([&](corvane::Simulated_Phone& p) { p.set_options(std::move(options)); });
+    }
     // The far end goes away.
     void hang_up() {
         stop();
