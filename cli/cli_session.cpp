@@ -1,0 +1,162 @@
+#include "cli_session.h"
+
+#include "comm_functions.h"
+#include "config_file.h"
+#include "configuration_text.h"
+#include "main_form_model.h"
+#include "qt_event_pump.h"
+#include "qt_phone_link.h"
+#include "settings_file.h"
+#include "terminal_view.h"
+#include "tracing_line.h"
+
+#include <fstream>
+#include <memory>
+
+namespace corvane {
+
+namespace {
+
+Exit_Code exit_code_of(const std::string& status) {
+    if (status == "Phone error")
+        return Exit_Code::phone_error;
+    if (status == "Connection error")
+        return Exit_Code::connection_error;
+    return Exit_Code::ok;
+}
+
+// The form model as the window has it after start-up, optionally loaded from a file.
+struct Form {
+    explicit Form(Terminal_View& view) : model(view, view) { model.run_start_up_rules(); }
+    Main_Form_Model model;
+};
+
+class Session {
+public:
+    Session(const Command_Line& line, const std::filesystem::path& exe_dir, std::ostream& out,
+            std::ostream& err, bool show_progress)
+        : line_(line), exe_dir_(exe_dir), out_(out), err_(err), view_(err, show_progress) {}
+
+    Exit_Code run() {
+        try {
+            if (line_.command == "describe")
+                return describe();
+            return phone_command();
+        } catch (const Error& e) {
+            view_.show_error(e.what());
+            return Exit_Code::file_error;
+        }
+    }
+
+private:
+    Exit_Code describe() {
+        Form form(view_);
+        if (line_.file)
+            load_config_file(form.model.record(), *line_.file);
+        out_ << describe_configuration(form.model);
+        return Exit_Code::ok;
+    }
+
+    Port_Settings settings() const {
+        Port_Settings settings;
+        Load_Settings(settings, exe_dir_);
+        if (line_.port)
+            settings.Port_Number = *line_.port;
+        if (line_.baud)
+            settings.Baud_Rate = *line_.baud;
+        if (line_.timeout)
+            settings.Timeout_for_command = *line_.timeout;
+        return settings;
+    }
+
+    Exit_Code connection_failed(const std::string& reason) {
+        view_.show_error(reason);
+        out_ << "Connection error\n";
+        return Exit_Code::connection_error;
+    }
+
+    Exit_Code phone_command() {
+        // The file is loaded before the phone is touched: a file error costs no SIM write.
+        Form form(view_);
+        std::unique_ptr<Form> expected;
+        if (line_.command == "write")
+            load_config_file(form.model.record(), *line_.file);
+        if (line_.command == "verify") {
+            expected = std::make_unique<Form>(view_);
+            load_config_file(expected->model.record(), *line_.file);
+        }
+
+        const Port_Settings port_settings = settings();
+        Port_Handle port;
+        try {
+            port = open_configured_port(port_settings);
+        } catch (const Error& e) {
+            return connection_failed(e.what());
+        }
+        if (!port.is_open())
+            return connection_failed("Cannot open the port: " + last_open_error());
+
+        std::ofstream trace_file;
+        Port_Handle traced;
+        if (line_.trace) {
+            trace_file.open(*line_.trace, std::ios::binary | std::ios::trunc);
+            if (!trace_file)
+                throw Error("Cannot write the trace file " + *line_.trace);
+            traced = Port_Handle(std::make_unique<Tracing_Line>(port, trace_file));
+        }
+        Qt_Phone_Link link(line_.trace ? traced : port, port_settings);
+        Qt_Event_Pump pump;
+        Phonebook_Operations operations(link.exchange(), pump, form.model.record(), view_);
+
+        Exit_Code code = Exit_Code::ok;
+        try {
+            if (line_.command == "read" || line_.command == "verify")
+                operations.Read_SIM();
+            else if (line_.command == "write")
+                operations.Write_SIM();
+            else
+                operations.Erase_SIM();
+        } catch (const Error& e) {
+            // The operation has already ended as a phone error; this is its reason.
+            view_.show_error(e.what());
+        }
+        view_.clear_progress();
+        code = exit_code_of(view_.status());
+        if (code == Exit_Code::ok && line_.command == "read")
+            save_config_file(form.model.record(), *line_.file);
+        if (code == Exit_Code::ok && expected)
+            code = compare(expected->model, form.model);
+        out_ << view_.status() << '\n';
+        Close_Port(port);
+        return code;
+    }
+
+    Exit_Code compare(const Main_Form_Model& expected, const Main_Form_Model& found) {
+        int differences = 0;
+        for (int n = first_entry; n <= last_entry; ++n)
+            if (expected.entry(n) != found.entry(n)) {
+                ++differences;
+                out_ << "Entry " << n << ": expected \"" << expected.entry(n) << "\", found \""
+                     << found.entry(n) << "\"\n";
+            }
+        if (differences == 0)
+            return Exit_Code::ok;
+        out_ << differences << (differences == 1 ? " entry differs" : " entries differ") << '\n';
+        return Exit_Code::verify_mismatch;
+    }
+
+    const Command_Line& line_;
+    const std::filesystem::path exe_dir_;
+    std::ostream& out_;
+    std::ostream& err_;
+    Terminal_View view_;
+};
+
+} // namespace
+
+Exit_Code run_command(const Command_Line& line, const std::filesystem::path& exe_dir,
+                      std::ostream& out, std::ostream& err, bool show_progress) {
+    return Session(line, exe_dir, out, err, show_progress).run();
+}
+
+} // namespace corvane

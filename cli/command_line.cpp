@@ -1,0 +1,112 @@
+#include "command_line.h"
+
+#include "integer_text.h"
+
+#include <set>
+
+namespace corvane {
+
+namespace {
+
+bool needs_file(const std::string& command) {
+    return command == "read" || command == "write" || command == "verify";
+}
+
+bool takes_file(const std::string& command) {
+    return needs_file(command) || command == "describe";
+}
+
+void check_baud(const std::string& baud) {
+    auto value = parse_integer(baud);
+    if (!value || *value <= 0)
+        throw Usage_Error("--baud needs a positive whole number, not '" + baud + "'");
+}
+
+} // namespace
+
+Command_Line parse_command_line(const std::vector<std::string>& args) {
+    static const std::set<std::string> commands{"read", "write", "erase", "verify", "describe"};
+    Command_Line line;
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            line.command = "help";
+            return line;
+        }
+        if (arg.starts_with("--")) {
+            std::string name = arg, value;
+            if (auto eq = arg.find('='); eq != std::string::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                throw Usage_Error(arg + " needs a value");
+            }
+            if (name == "--port") {
+                line.port = value;
+            } else if (name == "--baud") {
+                check_baud(value);
+                line.baud = value;
+            } else if (name == "--timeout") {
+                auto ms = parse_integer(value);
+                if (!ms || *ms <= 0)
+                    throw Usage_Error("--timeout needs a positive number of milliseconds, not '" +
+                                      value + "'");
+                line.timeout = *ms;
+            } else if (name == "--trace") {
+                line.trace = value;
+            } else {
+                throw Usage_Error("unknown option " + name);
+            }
+            continue;
+        }
+        words.push_back(arg);
+    }
+    if (words.empty())
+        throw Usage_Error("no command given");
+    line.command = words[0];
+    if (!commands.contains(line.command))
+        throw Usage_Error("unknown command '" + line.command + "'");
+    if (words.size() > 2 || (words.size() == 2 && !takes_file(line.command)))
+        throw Usage_Error("too many arguments for " + line.command);
+    if (words.size() == 2)
+        line.file = words[1];
+    else if (needs_file(line.command))
+        throw Usage_Error(line.command + " needs a configuration file (*.sim)");
+    return line;
+}
+
+std::string usage_text() {
+    return R"(usage: corvane COMMAND [FILE.sim] [options]
+
+Programs the SIM phonebook entries 81 to 96 of the alarm unit through a phone or GSM modem,
+with the same rules as the window program.
+
+commands:
+  read FILE.sim      read the SIM and save its configuration to FILE.sim
+  write FILE.sim     load FILE.sim and write it to the SIM
+  erase              erase entries 81 to 96 on the SIM
+  verify FILE.sim    read the SIM and list every entry that differs from FILE.sim
+  describe [FILE.sim]
+                     print the configuration (the defaults without a file) in words
+
+options (the defaults come from Corvane_Programmer.ini beside this program):
+  --port PORT        e.g. COM1, /dev/ttyUSB0, or DEMO for the simulated phone
+  --baud RATE        e.g. 9600
+  --timeout MS       how long one command waits for the phone's answer
+  --trace FILE       write every byte sent and received, with times, to FILE
+  --help             show this text
+
+exit codes:
+  0  success
+  1  verify found entries that differ
+  2  usage error
+  3  phone error (the phone refused a command)
+  4  connection error (no answer, or the port cannot be opened)
+  5  file error
+)";
+}
+
+} // namespace corvane

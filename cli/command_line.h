@@ -1,0 +1,40 @@
+#pragma once
+
+#include "error.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// The exit codes of the command-line programmer, as --help lists them.
+enum class Exit_Code : int {
+    ok = 0,
+    verify_mismatch = 1,
+    usage_error = 2,
+    phone_error = 3,
+    connection_error = 4,
+    file_error = 5,
+};
+
+struct Usage_Error : Error {
+    using Error::Error;
+};
+
+struct Command_Line {
+    std::string command; // read, write, erase, verify, describe or help
+    std::optional<std::string> file;
+    std::optional<std::string> port;
+    std::optional<std::string> baud;
+    std::optional<std::int32_t> timeout; // milliseconds
+    std::optional<std::string> trace;
+};
+
+// The arguments after the program's name; a mistake raises Usage_Error with the reason.
+Command_Line parse_command_line(const std::vector<std::string>& args);
+
+std::string usage_text();
+
+} // namespace corvane

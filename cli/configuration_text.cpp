@@ -1,0 +1,60 @@
+#include "configuration_text.h"
+
+#include <sstream>
+
+namespace corvane {
+
+namespace {
+
+std::string shown(const std::string& text) {
+    return text.empty() ? "(empty)" : text;
+}
+
+const Receiver_Grid* grid_of(int entry) {
+    for (const auto& grid : receiver_grids)
+        if (grid.entry == entry)
+            return &grid;
+    return nullptr;
+}
+
+std::string control_state(const Main_Form_Model& form, Control_Ref c) {
+    if (c.kind == Control_Ref::Kind::check_box)
+        return form.check_box(c.number).checked() ? "on" : "off";
+    const Radio_Group& group = form.radio_group(c.number);
+    return group.item_index() < 0 ? "(none)" : group.items().at(group.item_index());
+}
+
+std::string caption(const Main_Form_Model& form, Control_Ref c) {
+    return c.kind == Control_Ref::Kind::check_box ? form.check_box(c.number).caption()
+                                                  : form.radio_group(c.number).caption();
+}
+
+} // namespace
+
+std::string describe_configuration(const Main_Form_Model& form) {
+    std::ostringstream out;
+    out << "Numbers\n";
+    for (int n = 81; n <= 84; ++n)
+        out << "  N" << n - 80 << " (" << n << "): " << shown(form.entry(n)) << "\n";
+    out << "Numeric parameters\n";
+    for (int n = 85; n <= 88; ++n)
+        out << "  " << n << ": " << shown(form.entry(n)) << "\n";
+    out << "Options\n";
+    for (const auto& layout : flag_layouts) {
+        out << "  " << layout.entry << " " << form.entry(layout.entry);
+        if (const Receiver_Grid* grid = grid_of(layout.entry))
+            out << " " << grid->title;
+        out << "\n";
+        for (int position = 1; position <= 8; ++position) {
+            Control_Ref c = layout.controls[position - 1];
+            out << "    " << position << " " << caption(form, c) << ": " << control_state(form, c)
+                << "\n";
+        }
+    }
+    const Radio_Group& selector = form.radio_group(13);
+    out << selector.caption() << ": " << control_state(form, {Control_Ref::Kind::radio_group, 13})
+        << "\n";
+    return out.str();
+}
+
+} // namespace corvane

@@ -1,0 +1,33 @@
+#include "terminal_view.h"
+
+namespace corvane {
+
+void Terminal_View::set_status_text(const std::string& text) {
+    status_ = text;
+    draw();
+}
+
+void Terminal_View::set_progress(int position) {
+    position_ = position;
+    draw();
+}
+
+void Terminal_View::show_error(const std::string& message) {
+    clear_progress();
+    err_ << error_box_text(message) << '\n';
+}
+
+void Terminal_View::draw() {
+    if (!show_progress_)
+        return;
+    err_ << "\r\033[K" << status_ << "  entry " << 81 + position_ << " of 81..96" << std::flush;
+    drawn_ = true;
+}
+
+void Terminal_View::clear_progress() {
+    if (drawn_)
+        err_ << "\r\033[K" << std::flush;
+    drawn_ = false;
+}
+
+} // namespace corvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "port_handle.h"
+#include "serial_line.h"
+
+#include <chrono>
+#include <ostream>
+#include <string>
+
+namespace corvane {
+
+// Passes every call on to the port `handle` holds and writes what went over the wire to `log`:
+// one line per command and per answer line, with the time since the trace began, and every byte
+// outside printable ASCII escaped, so the log can go along with a report of a misbehaving modem.
+class Tracing_Line final : public Serial_Line {
+public:
+    Tracing_Line(const Port_Handle& handle, std::ostream& log);
+    ~Tracing_Line() override;
+
+    void purge_transmit() override;
+    void purge_receive() override;
+    void write_byte(char byte) override;
+    std::optional<char> read_byte() override;
+    void close() override;
+
+    // "\r", "\n", "\\", "\xHH" for the other bytes outside printable ASCII.
+    static std::string escaped(const std::string& bytes);
+
+private:
+    struct Pending {
+        std::string bytes;
+        std::chrono::steady_clock::time_point first;
+    };
+    void add(Pending& pending, char byte, char direction);
+    void flush(Pending& pending, char direction);
+
+    const Port_Handle& handle_;
+    std::ostream& log_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    Pending sent_;
+    Pending received_;
+};
+
+} // namespace corvane

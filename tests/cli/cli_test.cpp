@@ -1,0 +1,300 @@
+// The command-line programmer run as a process against the simulated phone on a pseudo-terminal.
+#include "main_form_model.h"
+#include "pty_phone.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace corvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+    std::string last_line() const {
+        std::string text = out;
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    }
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs a program with its output and errors in files, and waits for it.
+Result run(const std::string& program, std::vector<std::string> args) {
+    fs::path dir = fs::temp_directory_path() / ("cli-run-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    pid_t child = fork();
+    if (child == 0) {
+        freopen((dir / "out").c_str(), "w", stdout);
+        freopen((dir / "err").c_str(), "w", stderr);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "out"), slurp(dir / "err")};
+    fs::remove_all(dir);
+    return r;
+}
+
+Result run_corvane(std::vector<std::string> args) {
+    return run(CORVANE_PATH, std::move(args));
+}
+
+struct Temp_Dir {
+    fs::path path = fs::temp_directory_path() /
+                    ("cli-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    Temp_Dir() { fs::create_directories(path); }
+    ~Temp_Dir() { fs::remove_all(path); }
+    fs::path operator/(const std::string& name) const { return path / name; }
+    static inline int counter = 0;
+};
+
+const std::vector<std::string> configuration{"612345678", "698765432", "",         "555",
+                                             "4711",      "0",         "600",      "255",
+                                             "11110011",  "00000101",  "00000011", "00000011",
+                                             "11111111",  "00000000",  "10000001", "01111110"};
+
+std::string sim_file(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+Phonebook phonebook_of(const std::vector<std::string>& numbers) {
+    Phonebook book;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        book.store(81 + static_cast<int>(i), {numbers[i], 129, ""});
+    return book;
+}
+
+// Another program on the line changes an entry: one write command, straight to the device.
+void change_behind_its_back(const std::string& device, const std::string& command) {
+    int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    std::string line = command + "\r";
+    ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    std::string answer;
+    pollfd p{fd, POLLIN, 0};
+    while (answer.find("OK\r\n") == std::string::npos && poll(&p, 1, 2000) > 0) {
+        char buffer[256];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    EXPECT_NE(answer.find("OK\r\n"), std::string::npos) << answer;
+}
+
+std::vector<std::string> port_options(const Pty_Phone& phone) {
+    return {"--port", phone.path(), "--timeout", "300"};
+}
+
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST(Command_Line_Programmer, read_saves_what_the_rules_make_of_the_sim) {
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    Result r = run_corvane(with({"read", (dir / "unit.sim").string()}, port_options(phone)));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.last_line(), "Reading OK");
+    EXPECT_EQ(r.err, "") << "no progress noise when standard error is not a terminal";
+    EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+}
+
+TEST(Command_Line_Programmer, write_then_verify_and_find_an_entry_changed_behind_its_back) {
+    Pty_Phone phone;
+    Temp_Dir dir;
+    write_file(dir / "unit.sim", sim_file(configuration));
+    Result written = run_corvane(with({"write", (dir / "unit.sim").string()}, port_options(phone)));
+    EXPECT_EQ(written.code, 0) << written.err;
+    EXPECT_EQ(written.last_line(), "Writing OK");
+
+    Result same = run_corvane(with({"verify", (dir / "unit.sim").string()}, port_options(phone)));
+    EXPECT_EQ(same.code, 0) << same.out << same.err;
+
+    change_behind_its_back(phone.path(), "AT+CPBW=85,\"999\"");
+    Result changed =
+        run_corvane(with({"verify", (dir / "unit.sim").string()}, port_options(phone)));
+    EXPECT_EQ(changed.code, 1);
+    EXPECT_NE(changed.out.find("Entry 85: expected \"4711\", found \"999\"\n"), std::string::npos)
+        << changed.out;
+    EXPECT_EQ(changed.last_line(), "Reading OK");
+}
+
+TEST(Command_Line_Programmer, erase_empties_the_entries) {
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    Result erased = run_corvane(with({"erase"}, port_options(phone)));
+    EXPECT_EQ(erased.code, 0) << erased.err;
+    EXPECT_EQ(erased.last_line(), "Erase OK");
+    Result read = run_corvane(with({"read", (dir / "empty.sim").string()}, port_options(phone)));
+    EXPECT_EQ(read.code, 0);
+    std::vector<std::string> empty(8, "");
+    empty.resize(16, "00000000");
+    EXPECT_EQ(slurp(dir / "empty.sim"), sim_file(empty));
+}
+
+TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
+    Temp_Dir dir;
+    write_file(dir / "unit.sim", sim_file(configuration));
+    const std::string file = (dir / "unit.sim").string();
+    {
+        Phone_Options options;
+        options.select_error = true;
+        Pty_Phone phone(options);
+        Result r = run_corvane(with({"write", file}, port_options(phone)));
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.last_line(), "Phone error");
+    }
+    {
+        Phone_Options options;
+        options.fault_location = 90;
+        options.fault = Location_Fault::silence;
+        Pty_Phone phone(options);
+        Result r = run_corvane(with({"read", (dir / "out.sim").string()}, port_options(phone)));
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.last_line(), "Connection error");
+        EXPECT_FALSE(fs::exists(dir / "out.sim")) << "a failed read writes no file";
+    }
+    {
+        Result r = run_corvane({"erase", "--port", "/dev/no-such-modem", "--timeout", "300"});
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.last_line(), "Connection error");
+        EXPECT_NE(r.err.find("/dev/no-such-modem"), std::string::npos) << r.err;
+    }
+    {
+        Pty_Phone phone;
+        Result r =
+            run_corvane(with({"write", (dir / "missing.sim").string()}, port_options(phone)));
+        EXPECT_EQ(r.code, 5);
+        EXPECT_EQ(r.err, "File not found.\n");
+    }
+    {
+        Pty_Phone phone;
+        write_file(dir / "unsafe.sim", "1\r\n2\r\n3\"ATD112;\r\n");
+        Result r = run_corvane(with({"write", (dir / "unsafe.sim").string()}, port_options(phone)));
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, "Entry 83 holds a character that cannot be sent to the phone.\n");
+        EXPECT_EQ(r.last_line(), "Phone error");
+    }
+}
+
+TEST(Command_Line_Programmer, usage_errors_are_refused_before_anything_runs) {
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"program"},
+        {"read"},
+        {"erase", "extra.sim"},
+        {"describe", "a.sim", "b.sim"},
+        {"erase", "--timeout", "soon"},
+        {"erase", "--baud", "fast"},
+        {"erase", "--colour", "red"},
+        {"erase", "--port"},
+    };
+    for (const auto& args : cases) {
+        Result r = run_corvane(args);
+        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find("usage: corvane"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+    Result help = run_corvane({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* code :
+         {"0  success", "1  verify", "2  usage", "3  phone", "4  connection", "5  file"})
+        EXPECT_NE(help.out.find(code), std::string::npos) << code;
+}
+
+TEST(Command_Line_Programmer, a_trace_holds_every_command_and_answer_line) {
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    Result r = run_corvane(
+        with({"read", (dir / "unit.sim").string(), "--trace", (dir / "trace.log").string()},
+             port_options(phone)));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream trace(slurp(dir / "trace.log"));
+    std::vector<std::string> sent, received;
+    for (std::string line; std::getline(trace, line);) {
+        ASSERT_GE(line.size(), 12u) << line;
+        (line[10] == '>' ? sent : received).push_back(line.substr(12));
+    }
+    ASSERT_EQ(sent.size(), 17u);
+    EXPECT_EQ(sent[0], "AT+CPBS=\"SM\"\\r\\n");
+    EXPECT_EQ(sent[16], "AT+CPBR=96\\r\\n");
+    EXPECT_NE(std::find(received.begin(), received.end(), "+CPBR: 81,\"612345678\",129,\"\"\\r\\n"),
+              received.end());
+    EXPECT_EQ(std::count(received.begin(), received.end(), "OK\\r\\n"), 17);
+}
+
+TEST(Command_Line_Programmer, describe_names_every_option_as_the_window_does) {
+    Temp_Dir dir;
+    write_file(dir / "unit.sim", sim_file(configuration));
+    Result defaults = run_corvane({"describe"});
+    Result loaded = run_corvane({"describe", (dir / "unit.sim").string()});
+    ASSERT_EQ(defaults.code, 0);
+    ASSERT_EQ(loaded.code, 0);
+    for (const auto& layout : flag_layouts)
+        for (const auto& control : layout.controls) {
+            std::string caption = control.kind == Control_Ref::Kind::check_box
+                                      ? check_box_captions[control.number - 1]
+                                      : radio_group_designs[control.number - 1].caption;
+            EXPECT_NE(defaults.out.find(" " + caption + ": "), std::string::npos) << caption;
+        }
+    EXPECT_NE(defaults.out.find("N1 (81): 601234567"), std::string::npos);
+    EXPECT_NE(defaults.out.find("Z2-Z4 Sesitivity by: Edge"), std::string::npos);
+    EXPECT_NE(defaults.out.find("Status Control: Disabled"), std::string::npos);
+    EXPECT_NE(loaded.out.find("N2 (82): 698765432"), std::string::npos);
+    EXPECT_NE(loaded.out.find("  91 00000011\n"), std::string::npos);
+    EXPECT_NE(loaded.out.find("SMS Enabled: on"), std::string::npos);
+}
+
+TEST(Command_Line_Programmer, port_and_limit_come_from_the_settings_file_beside_the_program) {
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    fs::copy_file(CORVANE_PATH, dir / "corvane");
+    fs::permissions(dir / "corvane", fs::perms::owner_all, fs::perm_options::add);
+    write_file(dir / "Corvane_Programmer.ini",
+               "[Settings]\r\nPort_Number=" + phone.path() + "\r\nTimeout_for_command=300\r\n");
+    Result r = run((dir / "corvane").string(), {"read", (dir / "unit.sim").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+}
