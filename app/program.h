@@ -1,0 +1,32 @@
+#pragma once
+
+#include "about_box.h"
+#include "error_box.h"
+#include "link_port_switch.h"
+#include "main_window.h"
+#include "program_state.h"
+#include "settings_dialog.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace corvane {
+
+// Everything the program builds at start-up, in its order: the main window (whose creation
+// handler loads the settings and brings the options into line), the hidden settings dialog, and
+// the About box that is never shown. Destroyed in the opposite order when the program ends.
+class Program {
+public:
+    // exe_dir: where the settings file lies; by default the folder of the program's file.
+    explicit Program(std::function<std::filesystem::path()> exe_dir = {});
+
+    Error_Box errors;
+    System_Beeper beeper;
+    Program_State state;
+    Link_Port_Switch port{state.port};
+    TForm1 Form1;
+    TForm2 Form2;
+    TAboutBox AboutBox;
+};
+
+} // namespace corvane

@@ -1,0 +1,41 @@
+#include "check_box_widget.h"
+
+#include "main_form_model.h"
+
+namespace corvane {
+
+Check_Box_Widget::Check_Box_Widget(Main_Form_Model& model, int number, QWidget* parent)
+    : QCheckBox(QString::fromStdString(model.check_box(number).caption()), parent), model_(&model),
+      number_(number) {
+    setObjectName(QStringLiteral("CheckBox%1").arg(number));
+    box().on_view_change = [this] { mirror(); };
+    mirror();
+}
+
+Check_Box_Widget::~Check_Box_Widget() {
+    unbind();
+}
+
+void Check_Box_Widget::unbind() {
+    if (model_)
+        box().on_view_change = nullptr;
+    model_ = nullptr;
+}
+
+Check_Box& Check_Box_Widget::box() const {
+    return model_->check_box(number_);
+}
+
+void Check_Box_Widget::mirror() {
+    const QSignalBlocker quiet(this);
+    setChecked(box().checked());
+    setEnabled(box().enabled());
+    setHidden(!box().visible());
+}
+
+void Check_Box_Widget::nextCheckState() {
+    if (model_)
+        model_->click_check_box(number_);
+}
+
+} // namespace corvane

@@ -1,0 +1,338 @@
+#include "main_window.h"
+
+#include "about_box.h"
+#include "artwork.h"
+#include "check_box_widget.h"
+#include "config_file.h"
+#include "fonts.h"
+#include "framed_group_box.h"
+#include "main_window_layout.h"
+#include "masked_edit.h"
+#include "radio_group_widget.h"
+#include "settings_dialog.h"
+#include "settings_file.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <map>
+
+namespace corvane {
+
+namespace {
+
+std::filesystem::path program_folder() {
+    const QByteArray folder = QFile::encodeName(QCoreApplication::applicationDirPath());
+    return std::filesystem::path(folder.toStdString()) / "";
+}
+
+std::optional<QString> run_file_dialog(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+QFileDialog* make_file_dialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
+                              const QString& filter) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(mode);
+    dialog->setDefaultSuffix("sim");
+    dialog->setNameFilter(filter);
+    // A typed name need not exist, and an existing one is replaced without a question.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+} // namespace
+
+TForm1::TForm1(Services services)
+    : services_(std::move(services)), model_(services_.errors, services_.beeper) {
+    setObjectName("Form1");
+    setWindowTitle("Corvane v6.74 programming tool");
+    setWindowIcon(program_icon());
+    setFont(form_font());
+    if (!services_.exe_dir)
+        services_.exe_dir = program_folder;
+    if (!services_.choose_file)
+        services_.choose_file = run_file_dialog;
+
+    build_menu();
+    build_client();
+    build_status_line();
+    move(main_window_position);
+    resize(main_client_size.width(), menuBar()->sizeHint().height() + main_client_size.height());
+
+    SaveDialog1 =
+        make_file_dialog(this, "SaveDialog1", QFileDialog::AcceptSave, "SIM File (*.sim)");
+    OpenDialog1 =
+        make_file_dialog(this, "OpenDialog1", QFileDialog::AcceptOpen, "SIM Files (*.sim)");
+
+    // Timer2 counts from the moment it is built; its tick needs the main loop.
+    Timer2.setObjectName("Timer2");
+    Timer2.setSingleShot(false);
+    Timer2.setInterval(500);
+    connect(&Timer2, &QTimer::timeout, this, [this] { guarded([this] { Timer2Timer(); }); });
+    Timer2.start();
+
+    guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+    // The model goes before the child widgets: they must stop mirroring it first.
+    for (auto* field : MaskEdit)
+        field->unbind();
+    for (auto* box : CheckBox)
+        box->unbind();
+    for (auto* group : RadioGroup)
+        group->unbind();
+}
+
+void TForm1::build_menu() {
+    File1 = menuBar()->addMenu("File");
+    File1->setObjectName("File1");
+    Load1 = File1->addAction("Load");
+    Save1 = File1->addAction("Save");
+    Settings1 = menuBar()->addAction("Settings");
+    About1 = menuBar()->addAction("About");
+    const std::pair<QAction*, void (TForm1::*)()> commands[] = {
+        {Load1, &TForm1::Load1Click},
+        {Save1, &TForm1::Save1Click},
+        {Settings1, &TForm1::Settings1Click},
+        {About1, &TForm1::About1Click},
+    };
+    const char* names[] = {"Load1", "Save1", "Settings1", "About1"};
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        auto [action, handler] = commands[i];
+        action->setObjectName(names[i]);
+        connect(action, &QAction::triggered, this,
+                [this, handler = handler] { guarded([this, handler] { (this->*handler)(); }); });
+    }
+}
+
+void TForm1::build_client() {
+    auto* client = new QWidget(this);
+    client->setObjectName("Client");
+    setCentralWidget(client);
+
+    std::map<Frame, QWidget*> frames{{Frame::client, client}};
+    for (const auto& place : frame_places()) {
+        QWidget* frame_widget;
+        if (place.group_box) {
+            frame_widget = new Framed_Group_Box(place.caption, frames.at(place.parent));
+        } else {
+            auto* panel = new QFrame(frames.at(place.parent));
+            panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            panel->setLineWidth(1);
+            frame_widget = panel;
+        }
+        frame_widget->setObjectName(place.name);
+        frame_widget->setGeometry(place.geometry);
+        frames[place.frame] = frame_widget;
+    }
+
+    QWidget* entries = frames.at(Frame::Panel1);
+    QFont bold = font();
+    bold.setBold(true);
+    for (int entry = first_entry; entry <= last_entry; ++entry) {
+        auto* field = new Masked_Edit(model_, entry, entries);
+        field->setObjectName(entry_layout(entry).field_name);
+        field->setGeometry(entry_field_geometry(entry));
+        MaskEdit[static_cast<std::size_t>(entry - first_entry)] = field;
+        auto* number = new QLabel(QString::number(entry), entries);
+        number->setObjectName(QStringLiteral("Label%1").arg(entry - 80));
+        number->setFont(bold);
+        number->setGeometry(entry_label_geometry(entry));
+    }
+
+    for (std::size_t g = 0; g < grid_title_places.size(); ++g) {
+        const auto& place = grid_title_places[g];
+        auto* title = new QLabel(receiver_grids[g].title, frames.at(place.panel));
+        title->setObjectName(place.name);
+        title->setGeometry(place.geometry);
+    }
+
+    for (const auto& place : option_places()) {
+        QWidget* parent = frames.at(place.parent);
+        QWidget* widget;
+        const int n = place.control.number;
+        if (place.control.kind == Control_Ref::Kind::check_box) {
+            auto* box = new Check_Box_Widget(model_, n, parent);
+            CheckBox[static_cast<std::size_t>(n - 1)] = box;
+            widget = box;
+        } else {
+            auto* group = new Radio_Group_Widget(model_, n, parent);
+            RadioGroup[static_cast<std::size_t>(n - 1)] = group;
+            widget = group;
+        }
+        widget->setGeometry(place.geometry);
+    }
+
+    QPushButton** buttons[] = {&Btn_Read_, &Btn_Send_, &Btn_Erase_};
+    void (TForm1::*clicks[])() = {&TForm1::Btn_Read_Click, &TForm1::Btn_Send_Click,
+                                  &TForm1::Btn_Erase_Click};
+    for (std::size_t i = 0; i < button_places.size(); ++i) {
+        auto* button = new QPushButton(button_places[i].caption, client);
+        button->setObjectName(button_places[i].name);
+        button->setGeometry(button_places[i].geometry);
+        connect(button, &QPushButton::clicked, this,
+                [this, click = clicks[i]] { guarded([this, click] { (this->*click)(); }); });
+        *buttons[i] = button;
+    }
+
+    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setGeometry(progress_bar_geometry);
+    ProgressBar1->setRange(0, 15);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+}
+
+void TForm1::build_status_line() {
+    // The window's own status bar follows the bottom edge and the width; nothing else moves.
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setFixedHeight(status_line_height);
+    status_label_ = new QLabel(StatusBar1);
+    status_label_->setObjectName("StatusText");
+    StatusBar1->addWidget(status_label_, 1);
+    setStatusBar(StatusBar1);
+}
+
+QString TForm1::status_text() const {
+    return status_label_->text();
+}
+
+void TForm1::set_status_text(const std::string& text) {
+    status_label_->setText(QString::fromStdString(text));
+}
+
+void TForm1::set_button_enabled(Button button, bool enabled) {
+    switch (button) {
+    case Button::read:
+        Btn_Read_->setEnabled(enabled);
+        break;
+    case Button::write:
+        Btn_Send_->setEnabled(enabled);
+        break;
+    case Button::erase:
+        Btn_Erase_->setEnabled(enabled);
+        break;
+    }
+}
+
+void TForm1::set_progress(int position) {
+    ProgressBar1->setValue(position);
+}
+
+void TForm1::beep() {
+    services_.beeper.beep();
+}
+
+bool TForm1::event(QEvent* event) {
+    // Hovering the menu would otherwise blank the status line, which only the operations set.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
+void TForm1::guarded(const std::function<void()>& handler) {
+    run_guarded(services_.errors, handler);
+}
+
+std::optional<QString> TForm1::choose_file(QFileDialog& dialog, QString& last_choice) {
+    dialog.setDirectory(QFile::decodeName(services_.state.Exe_Dir.string().c_str()));
+    // The name chosen last is offered again; its folder wins over the program's.
+    if (!last_choice.isEmpty())
+        dialog.selectFile(last_choice);
+    auto chosen = services_.choose_file(dialog);
+    if (chosen)
+        last_choice = *chosen;
+    return chosen;
+}
+
+void TForm1::FormCreate() {
+    services_.state.Exe_Dir = services_.exe_dir();
+    Load_Settings(services_.state.settings, services_.state.Exe_Dir);
+    link_ = std::make_unique<Qt_Phone_Link>(services_.state.port, services_.state.settings);
+    Operation_View& view = *this;
+    operations_ =
+        std::make_unique<Phonebook_Operations>(link_->exchange(), pump_, model_.record(), view);
+    model_.run_start_up_rules();
+}
+
+void TForm1::Timer2Timer() {
+    Timer2.stop();
+    if (!form2_)
+        return;
+    form2_->take_port_settings(services_.state.settings);
+    form2_->ComboBox1Change();
+}
+
+void TForm1::Load1Click() {
+    if (auto name = choose_file(*OpenDialog1, last_loaded_)) {
+        load_config_file(model_.record(), QFile::encodeName(*name).toStdString());
+    }
+}
+
+void TForm1::Save1Click() {
+    if (auto name = choose_file(*SaveDialog1, last_saved_)) {
+        save_config_file(model_.record(), QFile::encodeName(*name).toStdString());
+    }
+}
+
+void TForm1::Settings1Click() {
+    if (!form2_)
+        return;
+    form2_->show();
+    form2_->raise();
+    form2_->activateWindow();
+}
+
+void TForm1::About1Click() {
+    Show_About();
+}
+
+void TForm1::run_operation(void (Phonebook_Operations::*operation)()) {
+    if (!operations_)
+        return;
+    operation_running_ = true;
+    guarded([this, operation] { ((*operations_).*operation)(); });
+    operation_running_ = false;
+    if (close_after_operation_)
+        close();
+}
+
+void TForm1::Btn_Read_Click() {
+    run_operation(&Phonebook_Operations::Read_SIM);
+}
+
+void TForm1::Btn_Send_Click() {
+    run_operation(&Phonebook_Operations::Write_SIM);
+}
+
+void TForm1::Btn_Erase_Click() {
+    run_operation(&Phonebook_Operations::Erase_SIM);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A running operation finishes first, with its status and beep; the window stays meanwhile.
+    if (operation_running_) {
+        close_after_operation_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+} // namespace corvane

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "main_form_model.h"
+#include "phonebook_operations.h"
+#include "program_state.h"
+#include "qt_event_pump.h"
+#include "qt_phone_link.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+namespace corvane {
+
+class Check_Box_Widget;
+class Masked_Edit;
+class Radio_Group_Widget;
+class TForm2;
+
+// The main window: the sixteen entry fields, the option controls, the phonebook buttons, the
+// progress bar, the status line and the menu. Its controls mirror the form model; its handlers
+// bear the names of the controls and events they serve. The phonebook operations show their
+// progress through it.
+class TForm1 : public QMainWindow, private Operation_View {
+    Q_OBJECT
+public:
+    struct Services {
+        Program_State& state;
+        Error_Sink& errors;
+        Beeper& beeper;
+        // The program's folder; by default the folder of the running program's file.
+        std::function<std::filesystem::path()> exe_dir;
+        // Shows a file dialog and gives the chosen name; by default the dialog's own loop.
+        std::function<std::optional<QString>(QFileDialog&)> choose_file;
+    };
+
+    explicit TForm1(Services services);
+    ~TForm1() override;
+
+    // The settings dialog, built after this window; Timer2 and the Settings command use it.
+    void set_settings_dialog(TForm2* dialog) { form2_ = dialog; }
+
+    Main_Form_Model& model() { return model_; }
+    Program_State& state() { return services_.state; }
+    bool operation_running() const { return operation_running_; }
+
+    // The status line's one text.
+    QString status_text() const;
+
+    // Handlers.
+    void FormCreate();
+    void Timer2Timer();
+    void Load1Click();
+    void Save1Click();
+    void Settings1Click();
+    void About1Click();
+    void Btn_Read_Click();
+    void Btn_Send_Click();
+    void Btn_Erase_Click();
+
+    std::array<Masked_Edit*, 16> MaskEdit{};          // MaskEdit1 .. MaskEdit16 at [0] .. [15]
+    std::array<Check_Box_Widget*, 52> CheckBox{};     // CheckBox1 .. at [0] ..
+    std::array<Radio_Group_Widget*, 13> RadioGroup{}; // RadioGroup1 .. at [0] ..
+    QPushButton* Btn_Read_ = nullptr;
+    QPushButton* Btn_Send_ = nullptr;
+    QPushButton* Btn_Erase_ = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Load1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Settings1 = nullptr;
+    QAction* About1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QTimer Timer2;
+
+signals:
+    // The window has closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void set_button_enabled(Button button, bool enabled) override;
+    void set_status_text(const std::string& text) override;
+    void set_progress(int position) override;
+    void beep() override;
+
+    void build_menu();
+    void build_client();
+    void build_status_line();
+    void run_operation(void (Phonebook_Operations::*operation)());
+    void guarded(const std::function<void()>& handler);
+    std::optional<QString> choose_file(QFileDialog& dialog, QString& last_choice);
+
+    Services services_;
+    Main_Form_Model model_;
+    TForm2* form2_ = nullptr;
+    Qt_Event_Pump pump_;
+    std::unique_ptr<Qt_Phone_Link> link_;
+    std::unique_ptr<Phonebook_Operations> operations_;
+    QLabel* status_label_ = nullptr;
+    QString last_loaded_;
+    QString last_saved_;
+    bool operation_running_ = false;
+    bool close_after_operation_ = false;
+};
+
+} // namespace corvane

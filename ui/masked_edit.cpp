@@ -1,0 +1,143 @@
+#include "masked_edit.h"
+
+#include "fonts.h"
+#include "main_form_model.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace corvane {
+
+QString shown_characters(const std::string& bytes) {
+    // The fields were designed with a Cyrillic character set: a byte above 127 that comes from a
+    // file or a phone shows as the letter of that code page. Each byte stays one place.
+    QStringDecoder cyrillic("windows-1251");
+    if (!cyrillic.isValid())
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString shown = cyrillic.decode(QByteArrayView(bytes.data(), bytes.size()));
+    if (shown.size() != static_cast<qsizetype>(bytes.size()))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return shown;
+}
+
+Masked_Edit::Masked_Edit(Main_Form_Model& model, int entry, QWidget* parent)
+    : QLineEdit(parent), model_(&model), entry_(entry) {
+    setFont(field_font());
+    // Both would change the text behind the model's back.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    field().on_shown_changed = [this] { mirror(); };
+    mirror();
+}
+
+Masked_Edit::~Masked_Edit() {
+    unbind();
+}
+
+void Masked_Edit::unbind() {
+    if (model_)
+        field().on_shown_changed = nullptr;
+    model_ = nullptr;
+}
+
+Masked_Field& Masked_Edit::field() const {
+    return model_->record().field(entry_);
+}
+
+void Masked_Edit::mirror() {
+    const QSignalBlocker quiet(this);
+    const int cursor = cursorPosition();
+    const QString shown = shown_characters(field().shown_text());
+    if (shown == text())
+        return;
+    setText(shown);
+    setCursorPosition(std::min(cursor, static_cast<int>(shown.size())));
+}
+
+void Masked_Edit::type_text(const QString& typed) {
+    for (QChar c : typed) {
+        if (!model_)
+            return;
+        const char key = c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x7f';
+        const bool digit = key >= '0' && key <= '9';
+        int place = cursorPosition();
+        // A refused key leaves a selection as it was; a digit replaces it.
+        if (digit && hasSelectedText()) {
+            place = selectionStart();
+            delete_selection();
+        }
+        const bool takes = digit && place < static_cast<int>(field().place_count());
+        model_->type_into(entry_, static_cast<std::size_t>(place), key);
+        if (!takes)
+            return;
+        setCursorPosition(place + 1);
+    }
+}
+
+void Masked_Edit::delete_places(int first, int count, int cursor_after) {
+    if (!model_ || count <= 0)
+        return;
+    model_->delete_in(entry_, static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+    deselect();
+    setCursorPosition(cursor_after);
+}
+
+bool Masked_Edit::delete_selection() {
+    if (!hasSelectedText())
+        return false;
+    const int first = selectionStart();
+    delete_places(first, static_cast<int>(selectedText().size()), first);
+    return true;
+}
+
+void Masked_Edit::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    if (event->matches(QKeySequence::Cut)) {
+        if (hasSelectedText()) {
+            copy();
+            delete_selection();
+        }
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        type_text(QApplication::clipboard()->text());
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+        if (!delete_selection() && cursorPosition() > 0)
+            delete_places(cursorPosition() - 1, 1, cursorPosition() - 1);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        if (!delete_selection())
+            delete_places(cursorPosition(), 1, cursorPosition());
+        return;
+    }
+    // Editing that the places do not know (undo, word and line deletion) is not offered.
+    for (auto editing :
+         {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::DeleteEndOfWord,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine,
+          QKeySequence::DeleteCompleteLine, QKeySequence::Backspace, QKeySequence::Delete}) {
+        if (event->matches(editing))
+            return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.front().isPrint()) {
+        type_text(text);
+        return;
+    }
+    QLineEdit::keyPressEvent(event); // moving the cursor, selecting, copying
+}
+
+void Masked_Edit::inputMethodEvent(QInputMethodEvent* event) {
+    event->accept();
+    if (!event->commitString().isEmpty())
+        type_text(event->commitString());
+}
+
+} // namespace corvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace corvane {
+
+class Main_Form_Model;
+class Masked_Field;
+
+// The entry field of one SIM phonebook entry. What it shows is the model's field: keys that
+// would edit the text go to the model (typing overwrites the place under the cursor, deleting
+// leaves unfilled places) and the widget shows what the model then holds. The model refuses and
+// beeps for anything but a digit.
+class Masked_Edit : public QLineEdit {
+    Q_OBJECT
+public:
+    Masked_Edit(Main_Form_Model& model, int entry, QWidget* parent);
+    ~Masked_Edit() override;
+
+    int entry() const { return entry_; }
+    // Stops mirroring; for a window whose model goes before its widgets.
+    void unbind();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    Masked_Field& field() const;
+    void mirror();
+    void type_text(const QString& text);
+    void delete_places(int first, int count, int cursor_after);
+    bool delete_selection();
+
+    Main_Form_Model* model_;
+    int entry_;
+};
+
+// The bytes of an entry as the field shows them, one character per place.
+QString shown_characters(const std::string& bytes);
+
+} // namespace corvane

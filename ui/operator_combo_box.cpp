@@ -1,0 +1,66 @@
+#include "operator_combo_box.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace corvane {
+
+Operator_Combo_Box::Operator_Combo_Box(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr); // completion is done here, after the typed key and before the report
+    setDuplicatesEnabled(true);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &Operator_Combo_Box::typed);
+    connect(this, &QComboBox::activated, this, &Operator_Combo_Box::picked);
+}
+
+void Operator_Combo_Box::set_text(const QString& text) {
+    const QSignalBlocker quiet(this);
+    const QSignalBlocker quiet_edit(lineEdit());
+    setCurrentIndex(findText(text, Qt::MatchExactly));
+    setEditText(text);
+    last_text_ = text;
+}
+
+void Operator_Combo_Box::typed() {
+    // Only a typed character completes: deleting must be able to shorten the text.
+    QLineEdit* edit = lineEdit();
+    const QString typed_part = edit->text().left(edit->cursorPosition());
+    if (completing_ && !typed_part.isEmpty()) {
+        for (int i = 0; i < count(); ++i) {
+            const QString item = itemText(i);
+            if (!item.startsWith(typed_part, Qt::CaseInsensitive))
+                continue;
+            const QSignalBlocker quiet(edit);
+            edit->setText(item);
+            edit->setSelection(item.size(), -(item.size() - typed_part.size()));
+            break;
+        }
+    }
+    report_if_changed();
+}
+
+void Operator_Combo_Box::picked() {
+    report_if_changed();
+}
+
+void Operator_Combo_Box::report_if_changed() {
+    if (currentText() == last_text_)
+        return;
+    last_text_ = currentText();
+    emit operator_changed();
+}
+
+void Operator_Combo_Box::keyPressEvent(QKeyEvent* event) {
+    // Enter would make the box pick the item that matches the text without regard to case and
+    // change the text silently; here it does nothing, as in the rest of the dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    completing_ = !event->text().isEmpty() && event->text().front().isPrint();
+    QComboBox::keyPressEvent(event);
+    completing_ = false;
+}
+
+} // namespace corvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace corvane {
+
+// An editable combo box whose change signal means the operator: picking an item or typing that
+// changes the text raises operator_changed, a setting from the program raises nothing. Typed text
+// is completed to the first item that begins with it, letter case ignored, with the completed
+// part selected so that the next key replaces it.
+class Operator_Combo_Box : public QComboBox {
+    Q_OBJECT
+public:
+    explicit Operator_Combo_Box(QWidget* parent);
+
+    QString text() const { return currentText(); }
+    void set_text(const QString& text);
+
+signals:
+    void operator_changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void typed();
+    void picked();
+    void report_if_changed();
+
+    QString last_text_;
+    bool completing_ = false;
+};
+
+} // namespace corvane

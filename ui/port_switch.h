@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace corvane {
+
+// What the settings dialog needs of the serial link: the state of the one port handle, closing
+// it, and opening a port by the text the dialog lists.
+class Port_Switch {
+public:
+    virtual ~Port_Switch() = default;
+
+    // An open port, or the mark of a failed open: either must be closed before the next open.
+    virtual bool handle_set() const = 0;
+    virtual void close_port() = 0;
+    // Opens the port that `port_text` names ("COM2 2F8h", "/dev/ttyUSB0 FT232R", "DEMO ...")
+    // with the baud-rate and parity texts. Errors raised by the link (a baud text that is no
+    // number) pass on and leave no port open.
+    virtual void open_port(const std::string& port_text, const std::string& baud_rate,
+                           const std::string& parity) = 0;
+    virtual bool open_failed() const = 0;
+    // Why the last open failed, in the operating system's words, with a remedy where there is a
+    // usual one; empty after a successful open.
+    virtual std::string failure_description() const = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framed_group_box.h"
+
+#include <QRadioButton>
+
+#include <vector>
+
+namespace corvane {
+
+class Main_Form_Model;
+class Radio_Group;
+
+// RadioGroup<n> of the main window: a framed group of items in one column. It shows the model's
+// group (selected item, enabled, visible) and hands a click on an item to the model; the items
+// never check themselves.
+class Radio_Group_Widget : public Framed_Group_Box {
+    Q_OBJECT
+public:
+    Radio_Group_Widget(Main_Form_Model& model, int number, QWidget* parent);
+    ~Radio_Group_Widget() override;
+
+    int number() const { return number_; }
+    QRadioButton* item(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+    int item_count() const { return static_cast<int>(items_.size()); }
+    void unbind();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Item;
+    Radio_Group& group() const;
+    void mirror();
+    void arrange_items();
+
+    Main_Form_Model* model_;
+    int number_;
+    std::vector<QRadioButton*> items_;
+};
+
+} // namespace corvane

@@ -1,0 +1,176 @@
+#include "settings_dialog.h"
+
+#include "artwork.h"
+#include "error.h"
+#include "fonts.h"
+#include "framed_group_box.h"
+#include "operator_combo_box.h"
+#include "port_items.h"
+#include "port_switch.h"
+#include "settings_file.h"
+#include "spin_edit.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace corvane {
+
+namespace {
+
+constexpr QSize client_size{275, 108};
+
+const QStringList baud_rates{"110",   "150",   "300",    "600",    "1200",   "2400",
+                             "4800",  "9600",  "14400",  "19200",  "28800",  "38400",
+                             "57600", "76800", "115200", "192000", "230400", "460800"};
+const QStringList parities{"None", "Odd", "Even", "Mark", "Space"};
+
+// Texts go to and from the settings as the system's file names do: port paths are file names.
+std::string setting_text(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+QString shown_setting(const std::string& text) {
+    return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+Operator_Combo_Box* make_box(QWidget* parent, const char* name, const QStringList& items,
+                             int visible_items, QRect geometry) {
+    auto* box = new Operator_Combo_Box(parent);
+    box->setObjectName(name);
+    box->addItems(items);
+    box->setMaxVisibleItems(visible_items);
+    box->setGeometry(geometry);
+    box->set_text(items.front());
+    return box;
+}
+
+} // namespace
+
+TForm2::TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      state_(state), port_(port), errors_(errors) {
+    setObjectName("Form2");
+    setWindowTitle("Settings");
+    setWindowIcon(program_icon());
+    setFont(form_font());
+    setFixedSize(client_size);
+
+    SerialPort1 = new Framed_Group_Box("Port settings", this);
+    SerialPort1->setObjectName("SerialPort1");
+    SerialPort1->setGeometry(8, 8, 121, 81);
+
+    ComboBox1 =
+        make_box(SerialPort1, "ComboBox1", port_items(machine_ports()), 4, {16, 20, 89, 21});
+    ComboBox11 = make_box(SerialPort1, "ComboBox11", baud_rates, 8, {16, 44, 89, 21});
+    ComboBox11->set_text("9600");
+    ComboBox3 = make_box(SerialPort1, "ComboBox3", parities, 8, {16, 68, 89, 21});
+    ComboBox3->hide();
+    // A port item may be longer than the box: the list shows it whole.
+    ComboBox1->view()->setMinimumWidth(ComboBox1->view()->sizeHintForColumn(0) + 8);
+
+    SpinEdit5 = new Spin_Edit(1, 10, this);
+    SpinEdit5->setObjectName("SpinEdit5");
+    SpinEdit5->setGeometry(136, 20, 41, 22);
+    SpinEdit5->setValue(1);
+
+    Label5 = new QLabel("Timeout (Sec)", this);
+    Label5->setObjectName("Label5");
+    Label5->setGeometry(181, 28, 66, 13);
+
+    Btn_OK_ = new QPushButton("Ok", this);
+    Btn_OK_->setObjectName("Btn_OK_");
+    Btn_OK_->setGeometry(136, 64, 121, 25);
+    Btn_OK_->setAutoDefault(false);
+    Btn_OK_->setDefault(false);
+
+    setTabOrder(ComboBox1, ComboBox11);
+    setTabOrder(ComboBox11, Btn_OK_);
+    setTabOrder(Btn_OK_, SpinEdit5);
+
+    connect(ComboBox1, &Operator_Combo_Box::operator_changed, this,
+            [this] { guarded(&TForm2::ComboBox1Change); });
+    connect(ComboBox11, &Operator_Combo_Box::operator_changed, this,
+            [this] { guarded(&TForm2::ComboBox11Change); });
+    connect(ComboBox3, &Operator_Combo_Box::operator_changed, this,
+            [this] { guarded(&TForm2::ComboBox3Change); });
+    connect(Btn_OK_, &QPushButton::clicked, this, [this] { guarded(&TForm2::Btn_OK_Click); });
+}
+
+void TForm2::guarded(void (TForm2::*handler)()) {
+    run_guarded(errors_, [this, handler] { (this->*handler)(); });
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    guarded(&TForm2::FormShow);
+}
+
+void TForm2::FormShow() {
+    const auto seconds = rounded_seconds(state_.settings.Timeout_for_command);
+    SpinEdit5->setValue(static_cast<int>(std::clamp<std::int64_t>(seconds, 1, 10)));
+}
+
+void TForm2::take_port_settings(const Port_Settings& settings) {
+    ComboBox1->set_text(shown_setting(settings.Port_Number));
+    ComboBox3->set_text(shown_setting(settings.Parity));
+    ComboBox11->set_text(shown_setting(settings.Baud_Rate));
+}
+
+void TForm2::ComboBox1Change() {
+    auto& settings = state_.settings;
+    settings.Port_Number = setting_text(ComboBox1->text());
+    if (port_.handle_set())
+        port_.close_port();
+    port_.open_port(settings.Port_Number, settings.Baud_Rate, settings.Parity);
+    mark_port_box(port_.open_failed());
+}
+
+void TForm2::ComboBox11Change() {
+    state_.settings.Baud_Rate = setting_text(ComboBox11->text());
+    ComboBox1Change();
+}
+
+void TForm2::ComboBox3Change() {
+    state_.settings.Parity = setting_text(ComboBox3->text());
+    ComboBox1Change();
+}
+
+void TForm2::Btn_OK_Click() {
+    // The spin field brings a typed value into its range when it loses the focus; a text that
+    // never lost it could still hold any number.
+    const std::int64_t milliseconds = std::int64_t{SpinEdit5->text_value()} * 1000;
+    state_.settings.Timeout_for_command =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(milliseconds, INT32_MIN, INT32_MAX));
+    Save_Settings(state_.settings, state_.Exe_Dir);
+    close();
+}
+
+void TForm2::mark_port_box(bool failed) {
+    QPalette palette = ComboBox1->palette();
+    palette.setColor(QPalette::Base,
+                     failed ? QColor(Qt::red) : this->palette().color(QPalette::Base));
+    ComboBox1->setPalette(palette);
+    ComboBox1->setToolTip(failed ? QString::fromStdString(port_.failure_description()) : QString());
+}
+
+bool TForm2::port_box_marked() const {
+    return ComboBox1->palette().color(QPalette::Base) == QColor(Qt::red);
+}
+
+} // namespace corvane
