@@ -1,0 +1,38 @@
+#pragma once
+
+#include "phone_server.h"
+#include "pseudo_terminal.h"
+#include "simulated_phone.h"
+
+#include <thread>
+
+namespace corvane {
+
+// The simulated phone on a pseudo-terminal, served from a thread of its own, as phone-sim serves
+// it from a process of its own: a program in the same process talks to it through a real device.
+class Threaded_Phone {
+public:
+    explicit Threaded_Phone(Phone_Options options = {}, Phonebook book = {});
+    ~Threaded_Phone();
+    Threaded_Phone(const Threaded_Phone&) = delete;
+    Threaded_Phone& operator=(const Threaded_Phone&) = delete;
+
+    const std::string& path() const { return pty_.device_path(); }
+    Phonebook phonebook(); // a copy, as it stands now
+    // As if the phone were switched off and on with these options.
+    void set_options(Phone_Options options);
+    // Runs f on the phone while the serving thread keeps its hands off it.
+    template <class F> auto with_phone(F f) { return server_.with_phone(std::move(f)); }
+    // The far end goes away: serving stops and the master side is closed.
+    void hang_up();
+
+private:
+    void stop();
+
+    Pseudo_Terminal pty_;
+    Simulated_Phone phone_;
+    Phone_Server server_{phone_, pty_.master()};
+    std::thread serving_;
+};
+
+} // namespace corvane
