@@ -2,9 +2,13 @@
 
 namespace corvane {
 
-std::string select_sim_phonebook_command() { return "AT+CPBS=\"SM\"\r\n"; }
+std::string select_sim_phonebook_command() {
+    return "AT+CPBS=\"SM\"\r\n";
+}
 
-std::string read_entry_command(int entry) { return "AT+CPBR=" + std::to_string(entry) + "\r\n"; }
+std::string read_entry_command(int entry) {
+    return "AT+CPBR=" + std::to_string(entry) + "\r\n";
+}
 
 std::string write_entry_command(int entry, std::string_view value) {
     return "AT+CPBW=" + std::to_string(entry) + ",\"" + std::string(value) + "\"\r\n";

@@ -72,9 +72,10 @@ struct Programmer {
     Phonebook_Operations operations{link.exchange(), pump, form.record(), view};
 };
 
-const std::vector<std::string> configuration{
-    "612345678", "698765432", "", "555", "4711", "30", "600", "255",
-    "11110011",  "00000101",  "00000011", "00000001", "11111111", "00000000", "10000001", "01111110"};
+const std::vector<std::string> configuration{"612345678", "698765432", "",         "555",
+                                             "4711",      "30",        "600",      "255",
+                                             "11110011",  "00000101",  "00000011", "00000001",
+                                             "11111111",  "00000000",  "10000001", "01111110"};
 
 Phonebook phonebook_of(const std::vector<std::string>& numbers, int first = 81) {
     Phonebook book;
@@ -107,9 +108,9 @@ TEST(Phonebook_Operations, a_full_read_fills_every_field_through_its_rules) {
     EXPECT_EQ(program.view.progress, 15);
     EXPECT_EQ(program.view.beeps, 1);
     EXPECT_TRUE(program.view.errors.empty());
-    const std::vector<std::string> calls{"disable read", "disable write", "disable erase",
+    const std::vector<std::string> calls{"disable read",   "disable write",     "disable erase",
                                          "status Reading", "status Reading OK", "beep",
-                                         "enable write", "enable read", "enable erase"};
+                                         "enable write",   "enable read",       "enable erase"};
     EXPECT_EQ(program.view.calls, calls);
 }
 
@@ -144,8 +145,12 @@ TEST(Phonebook_Operations, each_failure_stops_at_its_command_with_its_status) {
     };
     auto select_error = [](Phone_Options& o) { o.select_error = true; };
     auto select_silence = [](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = ""; };
-    auto error_at_85 = [](Phone_Options& o) { o.fault_location = 85, o.fault = Location_Fault::error; };
-    auto cme_at_85 = [](Phone_Options& o) { o.fault_location = 85, o.fault = Location_Fault::cme_100; };
+    auto error_at_85 = [](Phone_Options& o) {
+        o.fault_location = 85, o.fault = Location_Fault::error;
+    };
+    auto cme_at_85 = [](Phone_Options& o) {
+        o.fault_location = 85, o.fault = Location_Fault::cme_100;
+    };
     const Case cases[] = {
         {Op::read, select_error, "Phone error", 0},
         {Op::read, select_silence, "Connection error", 0},
@@ -168,9 +173,15 @@ TEST(Phonebook_Operations, each_failure_stops_at_its_command_with_its_status) {
         Programmer program(phone);
         const std::vector<std::string> fields = program.entries();
         switch (c.op) {
-        case Op::read: program.operations.Read_SIM(); break;
-        case Op::write: program.operations.Write_SIM(); break;
-        case Op::erase: program.operations.Erase_SIM(); break;
+        case Op::read:
+            program.operations.Read_SIM();
+            break;
+        case Op::write:
+            program.operations.Write_SIM();
+            break;
+        case Op::erase:
+            program.operations.Erase_SIM();
+            break;
         }
         const int done = c.stop_at == 0 ? 0 : c.stop_at - 81; // entries handled before the stop
         SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + " " + c.status + " at " +
@@ -207,7 +218,7 @@ TEST(Phonebook_Operations, the_number_is_taken_from_its_fixed_place_in_the_answe
         {"+CPBR: 81,\"112\",129,\"N1\"", "112"},
         {"+CPBR:81,\"112\",129,\"\"", "12"},
         {"+CPBR: 87,\"15", "15"},
-        {"+CPBR: 87,\"1\0" "5\",129", "15"},
+        {"+CPBR: 87,\"1\0" "5\",129"s, "15"}, // NUL bytes are left out
         {"+CPBR: 8", ""},
         {"", ""},
     };
