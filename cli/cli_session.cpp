@@ -35,7 +35,7 @@ class Session {
 public:
     Session(const Command_Line& line, const std::filesystem::path& exe_dir, std::ostream& out,
             std::ostream& err, bool show_progress)
-        : line_(line), exe_dir_(exe_dir), out_(out), err_(err), view_(err, show_progress) {}
+        : line_(line), exe_dir_(exe_dir), out_(out), view_(err, show_progress) {}
 
     Exit_Code run() {
         try {
@@ -148,7 +148,6 @@ private:
     const Command_Line& line_;
     const std::filesystem::path exe_dir_;
     std::ostream& out_;
-    std::ostream& err_;
     Terminal_View view_;
 };
 
