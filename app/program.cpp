@@ -2,8 +2,12 @@
 
 namespace corvane {
 
-Program::Program(std::function<std::filesystem::path()> exe_dir)
-    : Form1({state, errors, beeper, std::move(exe_dir), {}}), Form2(state, port, errors) {
+Program::Program() : Program(Options{}) {}
+
+Program::Program(Options options)
+    : errors(options.errors ? *options.errors : error_box_),
+      beeper(options.beeper ? *options.beeper : system_beeper_),
+      Form1({state, errors, beeper, std::move(options.exe_dir), {}}), Form2(state, port, errors) {
     Form1.set_settings_dialog(&Form2);
 }
 

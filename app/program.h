@@ -17,11 +17,24 @@ namespace corvane {
 // the About box that is never shown. Destroyed in the opposite order when the program ends.
 class Program {
 public:
-    // exe_dir: where the settings file lies; by default the folder of the program's file.
-    explicit Program(std::function<std::filesystem::path()> exe_dir = {});
+    struct Options {
+        // Where the settings file lies; by default the folder of the program's file.
+        std::function<std::filesystem::path()> exe_dir;
+        // By default the error box and the system's beep.
+        Error_Sink* errors = nullptr;
+        Beeper* beeper = nullptr;
+    };
 
-    Error_Box errors;
-    System_Beeper beeper;
+    Program();
+    explicit Program(Options options);
+
+private:
+    Error_Box error_box_;
+    System_Beeper system_beeper_;
+
+public:
+    Error_Sink& errors;
+    Beeper& beeper;
     Program_State state;
     Link_Port_Switch port{state.port};
     TForm1 Form1;

@@ -80,6 +80,7 @@ TForm1::TForm1(Services services)
     // Timer2 counts from the moment it is built; its tick needs the main loop.
     Timer2.setObjectName("Timer2");
     Timer2.setSingleShot(false);
+    Timer2.setTimerType(Qt::PreciseTimer); // a coarse timer may tick a little early
     Timer2.setInterval(500);
     connect(&Timer2, &QTimer::timeout, this, [this] { guarded([this] { Timer2Timer(); }); });
     Timer2.start();

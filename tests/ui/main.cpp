@@ -1,0 +1,28 @@
+#include "corvane_application.h"
+
+#include <gtest/gtest.h>
+
+// The windows need the application object; its error handling is part of what is tested. Test
+// discovery runs this program too, outside CTest's environment, so the offscreen platform is
+// also the default here.
+namespace {
+
+QtMessageHandler qt_default_handler = nullptr;
+
+// The offscreen platform warns about every fixed-size window; that says nothing about the program.
+void quiet_handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains("does not support propagateSizeHints"))
+        return;
+    qt_default_handler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qt_default_handler = qInstallMessageHandler(quiet_handler);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    corvane::Corvane_Application application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

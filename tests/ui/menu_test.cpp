@@ -1,0 +1,153 @@
+// The main window's menu: Load and Save with their file dialogs, Settings, About.
+#include "about_box.h"
+#include "check_box_widget.h"
+#include "masked_edit.h"
+#include "port_switch.h"
+#include "settings_dialog.h"
+#include "spin_edit.h"
+#include "ui_fixture.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include <fstream>
+#include <sstream>
+
+using namespace corvane;
+
+namespace {
+
+std::string file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+} // namespace
+
+TEST(File_Menu, save_writes_the_fields_and_load_hands_them_back_through_the_dialogs) {
+    Shown_Window window;
+    auto& form = window.form;
+    const QString name = QString::fromStdString(window.folder.file("unit.sim").string());
+    std::vector<QString> offered;
+    window.chooser = [&](QFileDialog& dialog) -> std::optional<QString> {
+        EXPECT_EQ(dialog.directory().absolutePath() + "/",
+                  QString::fromStdString(window.folder.path().string()));
+        EXPECT_EQ(dialog.defaultSuffix(), "sim");
+        offered.push_back(dialog.selectedFiles().value(0));
+        return name;
+    };
+
+    form.model().assign(83, "777");
+    form.Save1->trigger();
+    EXPECT_EQ(file_bytes(window.folder.file("unit.sim")),
+              "601234567\r\n602345678\r\n777\r\n\r\n120\r\n0\r\n15\r\n2\r\n00010000\r\n"
+              "00000001\r\n00000000\r\n00000000\r\n00001111\r\n00000001\r\n00000001\r\n"
+              "00000001\r\n");
+
+    // Loading the file after the operator changed two fields brings back what was saved.
+    form.MaskEdit[2]->setCursorPosition(0);
+    QTest::keyClicks(form.MaskEdit[2], "9");
+    form.model().assign(93, "11110000");
+    form.Load1->trigger();
+    EXPECT_EQ(form.model().entry(83), "777");
+    EXPECT_EQ(form.MaskEdit[2]->text(), "777******");
+    EXPECT_EQ(form.model().entry(93), "00001111");
+    EXPECT_TRUE(form.CheckBox[20]->isChecked()) << "N1 SMS of the Requested grid";
+
+    // The second time, each dialog offers the name chosen in it before.
+    form.Save1->trigger();
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[2], name);
+    EXPECT_TRUE(window.sink.errors.empty());
+}
+
+TEST(File_Menu, a_cancelled_dialog_changes_nothing_and_a_missing_file_shows_its_error) {
+    Shown_Window window;
+    auto& form = window.form;
+    std::optional<QString> answer;
+    window.chooser = [&](QFileDialog&) { return answer; };
+    const std::string before = form.model().entry(81);
+
+    form.Save1->trigger();
+    form.Load1->trigger();
+    EXPECT_TRUE(std::filesystem::is_empty(window.folder.path()));
+
+    answer = QString::fromStdString(window.folder.file("missing.sim").string());
+    form.Load1->trigger();
+    EXPECT_EQ(window.sink.errors, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(form.model().entry(81), before);
+    EXPECT_FALSE(std::filesystem::exists(window.folder.file("missing.sim")));
+}
+
+TEST(File_Menu, the_real_dialogs_take_a_typed_name_and_add_the_extension) {
+    Program_Folder folder;
+    Recording_Sink sink;
+    Program_State state;
+    TForm1 form({state, sink, sink, [&] { return folder.path(); }, {}});
+    form.show();
+    Modal_Handler handler([](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "SaveDialog1");
+        dialog->selectFile("typed");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    form.Save1->trigger();
+    EXPECT_TRUE(handler.handled());
+    EXPECT_TRUE(std::filesystem::exists(folder.file("typed.sim")));
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST(About_Menu, each_command_builds_a_new_centred_box_that_ok_enter_or_the_close_box_closes) {
+    Shown_Window window;
+    std::vector<QPointer<TAboutBox>> boxes;
+    const std::function<void(TAboutBox*)> closers[] = {
+        [](TAboutBox* box) { box->OKButton->click(); },
+        [](TAboutBox* box) { QTest::keyClick(box, Qt::Key_Return); },
+        [](TAboutBox* box) { box->close(); },
+    };
+    for (const auto& close : closers) {
+        Modal_Handler handler([&](QWidget* modal) {
+            auto* box = qobject_cast<TAboutBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            boxes.emplace_back(box);
+            EXPECT_EQ(box->windowTitle(), "About");
+            EXPECT_EQ(box->size(), QSize(274, 170));
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_LE((box->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+            close(box);
+        });
+        window.form.About1->trigger();
+        ASSERT_TRUE(handler.handled());
+        ASSERT_FALSE(boxes.back()) << "the box is destroyed once it has closed";
+    }
+}
+
+TEST(Settings_Menu, shows_the_one_dialog_and_brings_it_forward_without_reloading_it) {
+    Shown_Window window;
+    Recording_Sink dialog_sink;
+    struct No_Port : Port_Switch {
+        bool handle_set() const override { return false; }
+        void close_port() override {}
+        void open_port(const std::string&, const std::string&, const std::string&) override {}
+        bool open_failed() const override { return false; }
+        std::string failure_description() const override { return {}; }
+    } port;
+    TForm2 dialog(window.state, port, dialog_sink);
+    window.form.set_settings_dialog(&dialog);
+    window.state.settings.Timeout_for_command = 3000;
+
+    window.form.Settings1->trigger();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.SpinEdit5->value(), 3);
+    dialog.SpinEdit5->setValue(7); // not confirmed
+    window.form.Settings1->trigger();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.SpinEdit5->value(), 7);
+    EXPECT_EQ(QApplication::topLevelWidgets().count(&dialog), 1);
+}

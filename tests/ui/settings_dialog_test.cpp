@@ -1,0 +1,236 @@
+// The settings dialog: port and baud rate applied on the operator's change, timeout and settings
+// file on Ok.
+#include "link_port_switch.h"
+#include "operator_combo_box.h"
+#include "port_items.h"
+#include "settings_dialog.h"
+#include "settings_file.h"
+#include "spin_edit.h"
+#include "ui_fixture.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace corvane;
+
+namespace {
+
+// Records every opening; an opening fails when its port text is in `failing`.
+struct Recording_Port : Port_Switch {
+    struct Opening {
+        std::string port, baud, parity;
+        bool operator==(const Opening&) const = default;
+    };
+    std::vector<Opening> openings;
+    int closings = 0;
+    std::vector<std::string> failing;
+    enum class State { none, failed, open } state = State::none;
+
+    bool handle_set() const override { return state != State::none; }
+    void close_port() override {
+        ++closings;
+        state = State::none;
+    }
+    void open_port(const std::string& port, const std::string& baud,
+                   const std::string& parity) override {
+        openings.push_back({port, baud, parity});
+        const bool fails = std::find(failing.begin(), failing.end(), port) != failing.end();
+        state = fails ? State::failed : State::open;
+    }
+    bool open_failed() const override { return state == State::failed; }
+    std::string failure_description() const override {
+        return open_failed() ? "No such file or directory" : "";
+    }
+};
+
+struct Dialog : testing::Test {
+    Program_Folder folder;
+    Recording_Sink sink;
+    Program_State state;
+    Recording_Port port;
+    TForm2 dialog{state, port, sink};
+
+    Dialog() {
+        state.Exe_Dir = folder.path();
+        dialog.take_port_settings(state.settings);
+        dialog.show();
+    }
+
+    void type(Operator_Combo_Box* box, const QString& keys) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, keys);
+    }
+};
+
+} // namespace
+
+TEST_F(Dialog, typing_is_completed_to_the_first_item_that_begins_with_it_whatever_the_case) {
+    type(dialog.ComboBox1, "com2");
+    EXPECT_EQ(dialog.ComboBox1->text(), "COM2 2F8h");
+    EXPECT_EQ(dialog.ComboBox1->lineEdit()->selectedText(), " 2F8h");
+    EXPECT_EQ(state.settings.Port_Number, "COM2 2F8h");
+    EXPECT_EQ(port.openings.back(), (Recording_Port::Opening{"COM2 2F8h", "9600", "None"}));
+
+    type(dialog.ComboBox1, "de");
+    EXPECT_EQ(dialog.ComboBox1->text(), demo_port_item);
+
+    // Deleting does not complete again, so a text can be shortened below an item; what is left
+    // is the item's own text.
+    QTest::keyClick(dialog.ComboBox1, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.ComboBox1->text(), "DE");
+    EXPECT_EQ(state.settings.Port_Number, "DE");
+}
+
+TEST_F(Dialog, a_text_that_matches_no_item_is_applied_as_typed_at_every_change) {
+    type(dialog.ComboBox1, "xy");
+    ASSERT_EQ(port.openings.size(), 2u);
+    EXPECT_EQ(port.openings[0].port, "x");
+    EXPECT_EQ(port.openings[1].port, "xy");
+    EXPECT_EQ(port.closings, 1) << "the first opening found no port to close";
+}
+
+TEST_F(Dialog, setting_the_boxes_from_the_program_opens_nothing) {
+    Port_Settings settings;
+    settings.Port_Number = "COM3 3E8h";
+    settings.Baud_Rate = "57600";
+    settings.Parity = "Odd";
+    dialog.take_port_settings(settings);
+    EXPECT_EQ(dialog.ComboBox1->text(), "COM3 3E8h");
+    EXPECT_EQ(dialog.ComboBox11->text(), "57600");
+    EXPECT_EQ(dialog.ComboBox3->text(), "Odd");
+    EXPECT_TRUE(port.openings.empty());
+    EXPECT_TRUE(dialog.ComboBox3->isHidden());
+}
+
+TEST_F(Dialog, a_failed_open_turns_the_port_box_red_and_a_good_one_turns_it_back) {
+    port.failing = {"COM2 2F8h"};
+    type(dialog.ComboBox1, "COM2");
+    EXPECT_TRUE(dialog.port_box_marked());
+    EXPECT_EQ(dialog.ComboBox1->toolTip(), "No such file or directory");
+
+    type(dialog.ComboBox1, "COM1");
+    EXPECT_FALSE(dialog.port_box_marked());
+    EXPECT_EQ(dialog.ComboBox1->toolTip(), "");
+    EXPECT_EQ(port.state, Recording_Port::State::open);
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST_F(Dialog, picking_a_baud_rate_reopens_the_current_port_at_that_rate) {
+    QTest::keyClick(dialog.ComboBox11, Qt::Key_Down); // from 9600 to the next item
+    EXPECT_EQ(state.settings.Baud_Rate, "14400");
+    EXPECT_EQ(port.openings.back(), (Recording_Port::Opening{"COM1 3F8h", "14400", "None"}));
+    EXPECT_EQ(state.settings.Port_Number, "COM1 3F8h");
+}
+
+TEST_F(Dialog, ok_stores_the_timeout_writes_the_settings_file_and_hides_the_dialog) {
+    const struct {
+        const char* spin_text;
+        std::int32_t timeout;
+    } cases[] = {{"3", 3000}, {"", 1000}, {"-", 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spin_text);
+        dialog.show();
+        dialog.SpinEdit5->findChild<QLineEdit*>()->setText(c.spin_text);
+        dialog.Btn_OK_->click();
+        EXPECT_EQ(state.settings.Timeout_for_command, c.timeout);
+        EXPECT_FALSE(dialog.isVisible());
+        Port_Settings written;
+        Load_Settings(written, folder.path());
+        EXPECT_EQ(written.Timeout_for_command, c.timeout);
+    }
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST_F(Dialog, a_settings_file_that_cannot_be_written_keeps_the_dialog_open) {
+    state.Exe_Dir = folder.file("missing") / "";
+    dialog.SpinEdit5->setValue(4);
+    dialog.Btn_OK_->click();
+    ASSERT_EQ(sink.errors.size(), 1u);
+    EXPECT_EQ(sink.errors[0],
+              "Unable to write to " + (state.Exe_Dir / "Corvane_Programmer.ini").string());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(state.settings.Timeout_for_command, 4000);
+}
+
+TEST_F(Dialog, closing_without_ok_keeps_the_port_writes_nothing_and_drops_the_timeout) {
+    state.settings.Timeout_for_command = 2000;
+    dialog.hide();
+    dialog.show();
+    type(dialog.ComboBox1, "COM3");
+    dialog.SpinEdit5->setValue(9);
+    dialog.close();
+    EXPECT_EQ(state.settings.Port_Number, "COM3 3E8h");
+    EXPECT_EQ(port.state, Recording_Port::State::open);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Corvane_Programmer.ini")));
+    dialog.show();
+    EXPECT_EQ(dialog.SpinEdit5->value(), 2);
+    EXPECT_EQ(dialog.ComboBox1->text(), "COM3 3E8h");
+}
+
+TEST_F(Dialog, showing_rounds_the_timeout_to_whole_seconds_half_to_even_within_1_to_10) {
+    const std::pair<std::int32_t, int> cases[] = {{1000, 1},  {1500, 2},   {2500, 2}, {3500, 4},
+                                                  {400, 1},   {60000, 10}, {0, 1},    {-2500, 1},
+                                                  {9500, 10}, {10499, 10}};
+    for (const auto& [timeout, shown] : cases) {
+        dialog.hide();
+        state.settings.Timeout_for_command = timeout;
+        dialog.show();
+        EXPECT_EQ(dialog.SpinEdit5->value(), shown) << timeout;
+    }
+}
+
+TEST_F(Dialog, the_spin_field_brings_a_typed_number_into_range_when_it_loses_the_focus) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"15", "10"}, {"0", "1"}, {"7", "7"}, {"", ""}};
+    for (const auto& [typed, after] : cases) {
+        dialog.SpinEdit5->findChild<QLineEdit*>()->setText(typed);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(dialog.SpinEdit5, &leave);
+        EXPECT_EQ(dialog.SpinEdit5->findChild<QLineEdit*>()->text(), after) << typed;
+    }
+    EXPECT_EQ(dialog.SpinEdit5->text_value(), 1) << "a text that is no number reads as 1";
+}
+
+TEST(Settings_Dialog_Port, the_real_link_marks_a_missing_device_with_the_system_reason) {
+    Recording_Sink sink;
+    Program_State state;
+    Link_Port_Switch port(state.port);
+    TForm2 dialog(state, port, sink);
+    dialog.ComboBox1->set_text("/nonexistent/ttyCorvane");
+    dialog.ComboBox1Change();
+    EXPECT_TRUE(state.port.is_invalid());
+    EXPECT_TRUE(dialog.port_box_marked());
+    EXPECT_TRUE(dialog.ComboBox1->toolTip().contains("No such file or directory"))
+        << dialog.ComboBox1->toolTip().toStdString();
+
+    // A baud text that is no number: the error goes to the error box, no port stays open.
+    state.settings.Baud_Rate = "fast";
+    dialog.ComboBox1->set_text("/nonexistent/ttyCorvane");
+    EXPECT_THROW(dialog.ComboBox1Change(), Error);
+    EXPECT_TRUE(state.port.is_none());
+}
+
+TEST(Port_Items, the_machine_ports_come_between_the_classic_ports_and_the_simulated_phone) {
+    const QStringList items =
+        port_items({{"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "FT232R USB UART"},
+                    {"/dev/ttyACM0", ""}});
+    EXPECT_EQ(items, (QStringList{"COM1 3F8h", "COM2 2F8h", "COM3 3E8h", "COM4 2E8h",
+                                  "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0 FT232R USB UART",
+                                  "/dev/ttyACM0", "DEMO simulated phone"}));
+}
+
+TEST(Port_Items, permission_remedy_names_the_group_that_owns_the_device) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may open every device";
+    Program_Folder folder;
+    const auto device = folder.file("ttyLocked");
+    std::ofstream(device).put('x');
+    std::filesystem::permissions(device, std::filesystem::perms::owner_read);
+    const std::string remedy = permission_remedy(device.string());
+    EXPECT_NE(remedy.find("usermod -aG"), std::string::npos) << remedy;
+}

@@ -1,0 +1,45 @@
+#include "ui_fixture.h"
+
+#include <QMessageBox>
+
+#include <fstream>
+
+void Program_Folder::write_settings(const std::string& port_number, const std::string& more) const {
+    std::ofstream ini(file("Corvane_Programmer.ini"), std::ios::binary);
+    ini << "[Settings]\r\nPort_Number=" << port_number << "\r\n" << more;
+}
+
+Shown_Window::Shown_Window() {
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+}
+
+void click_button(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+Modal_Handler::Modal_Handler(std::function<void(QWidget*)> handle) : handle_(std::move(handle)) {
+    poll_.setInterval(5);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll_.stop();
+        handled_ = true;
+        handle_(modal);
+    });
+    poll_.start();
+}
+
+Shown_Message close_message_box(QWidget* modal) {
+    Shown_Message shown;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) {
+        ADD_FAILURE() << "the modal window is no message box";
+        modal->close();
+        return shown;
+    }
+    shown = {box->windowTitle(), box->text(), box->icon() == QMessageBox::Critical};
+    box->button(QMessageBox::Ok)->click();
+    return shown;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "error.h"
+#include "main_window.h"
+#include "program_state.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Records what the error box and the beep would have shown, in order.
+struct Recording_Sink : corvane::Error_Sink, corvane::Beeper {
+    std::vector<std::string> errors;
+    int beeps = 0;
+
+    void show_error(const std::string& message) override { errors.push_back(message); }
+    void beep() override { ++beeps; }
+};
+
+// A folder of its own that stands for the program's folder.
+struct Program_Folder {
+    QTemporaryDir dir;
+
+    std::filesystem::path path() const {
+        return std::filesystem::path(dir.path().toStdString()) / "";
+    }
+    std::filesystem::path file(const std::string& name) const { return path() / name; }
+    void write_settings(const std::string& port_number, const std::string& more = {}) const;
+};
+
+// The main window as start-up leaves it, without the settings dialog, on screen.
+struct Shown_Window {
+    Program_Folder folder;
+    Recording_Sink sink;
+    corvane::Program_State state;
+    std::function<std::optional<QString>(QFileDialog&)> chooser;
+    corvane::TForm1 form{{state, sink, sink, [this] { return folder.path(); },
+                          [this](QFileDialog& dialog) {
+                              return chooser ? chooser(dialog) : std::optional<QString>();
+                          }}};
+
+    Shown_Window();
+};
+
+// The operator's click on a check box or a radio item: on its indicator, which a layout never
+// moves away from the left edge.
+void click_button(QAbstractButton* button);
+
+// Calls `handle` with the modal window that appears next (an error box, the About box, a file
+// dialog), from inside that window's own loop; `handle` must close it.
+class Modal_Handler {
+public:
+    explicit Modal_Handler(std::function<void(QWidget*)> handle);
+    bool handled() const { return handled_; }
+
+private:
+    QTimer poll_;
+    std::function<void(QWidget*)> handle_;
+    bool handled_ = false;
+};
+
+// The text and title of a message box, and a press of its OK button.
+struct Shown_Message {
+    QString title;
+    QString text;
+    bool error_icon = false;
+};
+Shown_Message close_message_box(QWidget* modal);
