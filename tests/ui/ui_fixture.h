@@ -3,6 +3,7 @@
 #include "error.h"
 #include "main_window.h"
 #include "program_state.h"
+#include "recording_sink.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,15 +17,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// Records what the error box and the beep would have shown, in order.
-struct Recording_Sink : corvane::Error_Sink, corvane::Beeper {
-    std::vector<std::string> errors;
-    int beeps = 0;
-
-    void show_error(const std::string& message) override { errors.push_back(message); }
-    void beep() override { ++beeps; }
-};
 
 // A folder of its own that stands for the program's folder.
 struct Program_Folder {
