@@ -5,9 +5,14 @@
 #include "port_names.h"
 #include "pty_phone.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 using namespace corvane;
 
@@ -126,4 +131,24 @@ TEST(Open_Port, the_demo_port_is_one_phone_for_the_whole_run) {
     EXPECT_EQ(demo_phone().phonebook().find(85)->number, "42");
     Close_Port(handle);
     demo_phone().phonebook().erase(85);
+}
+
+TEST(Close_Port, bytes_received_and_not_read_are_thrown_away) {
+    Pseudo_Terminal line;
+    Port_Handle handle = Open_Port(line.device_path(), "9600", "None");
+    ASSERT_TRUE(handle.is_open());
+    ASSERT_EQ(write(line.master(), "stale", 5), 5);
+    QThread::msleep(50);
+    Close_Port(handle);
+
+    handle = Open_Port(line.device_path(), "9600", "None");
+    ASSERT_TRUE(handle.is_open());
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<char> byte;
+    while (!byte && waited.elapsed() < 200) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        byte = handle.line()->read_byte();
+    }
+    EXPECT_EQ(byte, std::nullopt);
 }

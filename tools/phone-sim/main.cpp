@@ -15,7 +15,7 @@ using namespace corvane;
 
 namespace {
 
-Phone_Server* running_server = nullptr;
+Phone_Server* volatile running_server = nullptr;
 
 extern "C" void on_stop_signal(int) {
     if (running_server)
@@ -51,18 +51,21 @@ int main(int argc, char** argv) {
             phone.phonebook() = load_phonebook(options.phonebook_path);
 
         Pseudo_Terminal pty;
+        Phone_Server server(phone, pty.master());
+        // From here a stop request waits in the server until it serves, so none is lost.
+        running_server = &server;
+        struct Forget_Server {
+            ~Forget_Server() { running_server = nullptr; }
+        } forget_server;
+        install_stop_handlers();
         std::unique_ptr<Device_Link> link;
         if (!options.link_path.empty())
             link = std::make_unique<Device_Link>(options.link_path, pty.device_path());
 
-        Phone_Server server(phone, pty.master());
-        running_server = &server;
-        install_stop_handlers();
         std::cout << pty.device_path() << std::endl;
         std::cerr << "phone-sim: serving on " << pty.device_path()
                   << (link ? " (link " + options.link_path + ")" : std::string()) << "\n";
         server.serve();
-        running_server = nullptr;
 
         if (!options.phonebook_path.empty())
             save_phonebook(phone.phonebook(), options.phonebook_path);
