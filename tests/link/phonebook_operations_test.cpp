@@ -1,3 +1,5 @@
+#include "programmer_fixture.h"
+
 #include "comm_functions.h"
 #include "error.h"
 #include "main_form_model.h"
@@ -18,78 +20,10 @@ using namespace std::string_literals;
 
 namespace {
 
-// Records what the window would show, in order.
-struct Recording_View : Operation_View, Error_Sink, Beeper {
-    std::vector<std::string> calls;
-    std::vector<std::string> errors;
-    std::string status;
-    int progress = -1;
-    int beeps = 0;
-    std::function<void(int)> on_progress;
-
-    void set_button_enabled(Button button, bool enabled) override {
-        const char* names[] = {"read", "write", "erase"};
-        calls.push_back((enabled ? "enable "s : "disable "s) + names[static_cast<int>(button)]);
-    }
-    void set_status_text(const std::string& text) override {
-        calls.push_back("status " + text);
-        status = text;
-    }
-    void set_progress(int position) override {
-        progress = position;
-        if (on_progress)
-            on_progress(position);
-    }
-    void beep() override {
-        calls.push_back("beep");
-        ++beeps;
-    }
-    void show_error(const std::string& message) override { errors.push_back(message); }
-};
-
-// The program's side of one phonebook operation: the form model, the port on the phone's pty and
-// the exchange on the Qt event loop, with a short answer limit.
-struct Programmer {
-    explicit Programmer(const Pty_Phone& phone) {
-        settings.Timeout_for_command = 300;
-        handle = Open_Port(phone.path(), "9600", "None");
-        form.run_start_up_rules();
-    }
-
-    std::vector<std::string> entries() const {
-        std::vector<std::string> all;
-        for (int n = first_entry; n <= last_entry; ++n)
-            all.push_back(form.entry(n));
-        return all;
-    }
-
-    Recording_View view;
-    Main_Form_Model form{view, view};
-    Port_Settings settings;
-    Port_Handle handle;
-    Qt_Phone_Link link{handle, settings};
-    Qt_Event_Pump pump;
-    Phonebook_Operations operations{link.exchange(), pump, form.record(), view};
-};
-
 const std::vector<std::string> configuration{"612345678", "698765432", "",         "555",
                                              "4711",      "30",        "600",      "255",
                                              "11110011",  "00000101",  "00000011", "00000001",
                                              "11111111",  "00000000",  "10000001", "01111110"};
-
-Phonebook phonebook_of(const std::vector<std::string>& numbers, int first = 81) {
-    Phonebook book;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        book.store(first + static_cast<int>(i), {numbers[i], 129, ""});
-    return book;
-}
-
-std::vector<std::string> numbers_in(const Phonebook& book, int first = 81, int last = 96) {
-    std::vector<std::string> numbers;
-    for (int n = first; n <= last; ++n)
-        numbers.push_back(book.find(n) ? book.find(n)->number : "<none>");
-    return numbers;
-}
 
 const std::vector<std::string> frame_end_calls{"enable write", "enable read", "enable erase"};
 
@@ -218,7 +152,9 @@ TEST(Phonebook_Operations, the_number_is_taken_from_its_fixed_place_in_the_answe
         {"+CPBR: 81,\"112\",129,\"N1\"", "112"},
         {"+CPBR:81,\"112\",129,\"\"", "12"},
         {"+CPBR: 87,\"15", "15"},
-        {"+CPBR: 87,\"1\0" "5\",129"s, "15"}, // NUL bytes are left out
+        {"+CPBR: 87,\"1\0"
+         "5\",129"s,
+         "15"}, // NUL bytes are left out
         {"+CPBR: 8", ""},
         {"", ""},
     };

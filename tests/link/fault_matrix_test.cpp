@@ -1,0 +1,197 @@
+// The three phonebook operations driven through every failure the simulated phone can show.
+// For each: the status text, one beep, the buttons enabled again, the progress position, what the
+// phone holds and what the fields hold.
+#include "programmer_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Op { read, write, erase };
+const char* op_name(Op op) {
+    return op == Op::read ? "read" : op == Op::write ? "write" : "erase";
+}
+
+// What the phone holds at the start: rules leave every one of these texts as it is, and reading
+// one never changes an entry not yet read.
+const std::vector<std::string> on_phone{"111111111", "222222222", "333",      "444",
+                                        "5555",      "0",         "77",       "88",
+                                        "11100000",  "00000000",  "00000001", "00000001",
+                                        "11110000",  "00000010",  "00000100", "00001000"};
+
+struct Fault {
+    std::string name;
+    std::function<void(Phone_Options&)> configure;
+    std::string status; // "" for the operation's own OK text
+    int stop_at;        // the entry whose command fails; 0 for the select command, 97 for none
+};
+
+std::vector<Fault> faults() {
+    std::vector<Fault> all{
+        {"ERROR to the select command", [](Phone_Options& o) { o.select_error = true; },
+         "Phone error", 0},
+        {"+CME ERROR to the select command",
+         [](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = "\r\n+CME ERROR: 3\r\n"; },
+         "Connection error", 0},
+        {"silence to the select command",
+         [](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = ""; }, "Connection error",
+         0},
+        {"answers in pieces", [](Phone_Options& o) { o.piece_size = 3, o.piece_pause = 1ms; }, "",
+         97},
+        {"RING inside answers", [](Phone_Options& o) { o.unsolicited = Unsolicited_Line::ring; },
+         "", 97},
+        {"+CMTI inside answers",
+         [](Phone_Options& o) { o.unsolicited = Unsolicited_Line::new_message; }, "", 97},
+        {"echo off", [](Phone_Options& o) { o.echo = false; }, "", 97},
+        {"echo on", [](Phone_Options& o) { o.echo = true; }, "", 97},
+    };
+    for (int k = 81; k <= 96; ++k) {
+        auto at = [k](Location_Fault fault) {
+            return [k, fault](Phone_Options& o) { o.fault_location = k, o.fault = fault; };
+        };
+        all.push_back(
+            {"ERROR at " + std::to_string(k), at(Location_Fault::error), "Phone error", k});
+        all.push_back({"+CME ERROR at " + std::to_string(k), at(Location_Fault::cme_100),
+                       "Connection error", k});
+        all.push_back({"silence at " + std::to_string(k), at(Location_Fault::silence),
+                       "Connection error", k});
+    }
+    return all;
+}
+
+void run(Programmer& program, Op op) {
+    switch (op) {
+    case Op::read:
+        program.operations.Read_SIM();
+        break;
+    case Op::write:
+        program.operations.Write_SIM();
+        break;
+    case Op::erase:
+        program.operations.Erase_SIM();
+        break;
+    }
+}
+
+std::string ok_text(Op op) {
+    return op == Op::read ? "Reading OK" : op == Op::write ? "Writing OK" : "Erase OK";
+}
+
+// The entries whose commands succeeded before the stop.
+int done_before(int stop_at) {
+    return stop_at == 0 ? 0 : stop_at == 97 ? 16 : stop_at - 81;
+}
+
+const std::vector<std::string> buttons_enabled_again{"enable write", "enable read", "enable erase"};
+
+std::chrono::milliseconds cpu_time() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000 + t.tv_usec / 1000; };
+    return std::chrono::milliseconds(ms(usage.ru_utime) + ms(usage.ru_stime));
+}
+
+} // namespace
+
+class Fault_Matrix_Op : public ::testing::TestWithParam<Op> {};
+
+TEST_P(Fault_Matrix_Op, every_failure_of_the_phone) {
+    const Op op = GetParam();
+    for (const Fault& fault : faults()) {
+        SCOPED_TRACE(std::string(op_name(op)) + ": " + fault.name);
+        Phone_Options options;
+        fault.configure(options);
+        Pty_Phone phone(options, phonebook_of(on_phone));
+        Programmer program(phone, 150);
+        const std::vector<std::string> fields = program.entries();
+        run(program, op);
+
+        const int done = done_before(fault.stop_at);
+        EXPECT_EQ(program.view.status, fault.status.empty() ? ok_text(op) : fault.status);
+        EXPECT_EQ(program.view.beeps, 1);
+        ASSERT_GE(program.view.calls.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(program.view.calls.end() - 3, program.view.calls.end()),
+                  buttons_enabled_again);
+        EXPECT_EQ(program.view.progress, fault.stop_at == 0    ? 0
+                                         : fault.stop_at == 97 ? 15
+                                                               : fault.stop_at - 81);
+
+        std::vector<std::string> fields_after = fields, phone_after = on_phone;
+        for (int i = 0; i < done; ++i) {
+            if (op == Op::read)
+                fields_after[i] = on_phone[i];
+            if (op == Op::write)
+                phone_after[i] = fields[i];
+            if (op == Op::erase)
+                phone_after[i] = "<none>";
+        }
+        EXPECT_EQ(program.entries(), fields_after);
+        EXPECT_EQ(numbers_in(phone.phonebook()), phone_after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, Fault_Matrix_Op,
+                         ::testing::Values(Op::read, Op::write, Op::erase),
+                         [](const auto& info) { return std::string(op_name(info.param)); });
+
+TEST(Fault_Matrix, the_far_end_closing_mid_operation_ends_in_a_connection_error_without_spinning) {
+    for (Op op : {Op::read, Op::write, Op::erase}) {
+        SCOPED_TRACE(op_name(op));
+        Pty_Phone phone({}, phonebook_of(on_phone));
+        Programmer program(phone, 300);
+        program.view.on_progress = [&](int position) {
+            if (position == 5)
+                phone.hang_up();
+        };
+        run(program, op);
+        EXPECT_EQ(program.view.status, "Connection error");
+        EXPECT_EQ(program.view.beeps, 1);
+        EXPECT_EQ(program.view.progress, 5);
+
+        // The next operation on the dead port waits out its limit asleep.
+        program.view.on_progress = nullptr;
+        const auto cpu_before = cpu_time();
+        const auto wall_before = std::chrono::steady_clock::now();
+        run(program, op);
+        const auto wall = std::chrono::steady_clock::now() - wall_before;
+        EXPECT_EQ(program.view.status, "Connection error");
+        EXPECT_GE(wall, 300ms);
+        EXPECT_LT(cpu_time() - cpu_before, 150ms) << "the wait on a dead port spins";
+    }
+}
+
+TEST(Fault_Matrix, a_port_reopened_mid_operation_carries_the_operation_on) {
+    for (Op op : {Op::read, Op::write, Op::erase}) {
+        SCOPED_TRACE(op_name(op));
+        Pty_Phone first({}, phonebook_of(on_phone));
+        Pty_Phone second({}, phonebook_of(on_phone));
+        Programmer program(first, 300);
+        const std::vector<std::string> fields = program.entries();
+        program.view.on_progress = [&](int position) {
+            if (position == 5) {
+                Close_Port(program.handle);
+                program.handle = Open_Port(second.path(), "9600", "None");
+            }
+        };
+        run(program, op);
+        EXPECT_EQ(program.view.status, ok_text(op));
+        EXPECT_EQ(program.view.progress, 15);
+        std::vector<std::string> first_after = on_phone, second_after = on_phone;
+        for (int i = 0; i < 16; ++i) {
+            std::string& target = i < 5 ? first_after[i] : second_after[i];
+            if (op == Op::write)
+                target = fields[i];
+            if (op == Op::erase)
+                target = "<none>";
+        }
+        EXPECT_EQ(numbers_in(first.phonebook()), first_after);
+        EXPECT_EQ(numbers_in(second.phonebook()), second_after);
+        if (op == Op::read) {
+            EXPECT_EQ(program.entries(), on_phone);
+        }
+    }
+}
