@@ -38,6 +38,8 @@ QFont product_name_font() {
     QFont font = pixel_font(QStringList{"Comic Neue", "Comic Sans MS"}, 24);
     font.setStyleHint(QFont::Cursive);
     font.setBold(true);
+    // Comic Neue runs a few pixels wider than the box the name was sized for.
+    font.setLetterSpacing(QFont::PercentageSpacing, 98);
     return font;
 }
 

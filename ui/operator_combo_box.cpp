@@ -19,6 +19,7 @@ void Operator_Combo_Box::set_text(const QString& text) {
     const QSignalBlocker quiet_edit(lineEdit());
     setCurrentIndex(findText(text, Qt::MatchExactly));
     setEditText(text);
+    lineEdit()->setCursorPosition(0); // a long text shows its beginning, where the port's name is
     last_text_ = text;
 }
 
