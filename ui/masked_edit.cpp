@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -132,6 +133,22 @@ void Masked_Edit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event); // moving the cursor, selecting, copying
+    // Any editing the line edit still does on its own is taken back: the model holds the text.
+    if (model_)
+        mirror();
+}
+
+void Masked_Edit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection of X11 straight into the line edit.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        if (QApplication::clipboard()->supportsSelection()) {
+            setCursorPosition(cursorPositionAt(event->position().toPoint()));
+            type_text(QApplication::clipboard()->text(QClipboard::Selection));
+        }
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void Masked_Edit::inputMethodEvent(QInputMethodEvent* event) {

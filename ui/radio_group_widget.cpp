@@ -3,6 +3,7 @@
 #include "main_form_model.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 
 namespace corvane {
 
@@ -18,6 +19,24 @@ protected:
     void nextCheckState() override {
         if (owner_.model_)
             owner_.model_->select_radio_item(owner_.number_, index_);
+    }
+
+    // The arrow keys select the neighbouring item, as a click on it would.
+    void keyPressEvent(QKeyEvent* event) override {
+        int step = 0;
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Left)
+            step = -1;
+        else if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Right)
+            step = 1;
+        const int next = index_ + step;
+        if (step == 0 || next < 0 || next >= owner_.item_count()) {
+            QRadioButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        owner_.item(next)->setFocus(Qt::OtherFocusReason);
+        if (owner_.model_)
+            owner_.model_->select_radio_item(owner_.number_, next);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "radio_group_widget.h"
 #include "ui_fixture.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -116,6 +117,10 @@ TEST(Main_Window, clicks_on_check_boxes_and_radio_items_reach_the_model_and_run_
     EXPECT_TRUE(form.RadioGroup[0]->item(1)->isChecked());
     EXPECT_FALSE(form.RadioGroup[0]->item(0)->isChecked());
 
+    QTest::keyClick(form.RadioGroup[0]->item(1), Qt::Key_Up); // the keyboard, as a click
+    EXPECT_EQ(model.radio_group(1).item_index(), 0);
+    EXPECT_EQ(model.entry(89), "00110000");
+
     // Status Control "by Level on Input" drives hidden controls and enables CheckBox5.
     click_button(form.RadioGroup[12]->item(3));
     EXPECT_EQ(model.radio_group(13).item_index(), 3);
@@ -198,6 +203,17 @@ TEST(Main_Window, typing_moves_the_cursor_and_a_digit_replaces_a_selection) {
     EXPECT_EQ(form.model().entry(81), "6995");
     EXPECT_EQ(field->text(), "6995*****");
     EXPECT_EQ(field->cursorPosition(), 4);
+
+    // Pasting types the clipboard's characters up to the first one refused.
+    QApplication::clipboard()->setText("12a3");
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.model().entry(81), "699512");
+    EXPECT_EQ(window.sink.beeps, 2);
+    // Keys the line edit would edit with on its own leave the text to the model.
+    QTest::keyClick(field, Qt::Key_Backspace, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "699512***");
+    EXPECT_EQ(form.model().entry(81), "699512");
 }
 
 TEST(Main_Window, a_change_from_the_program_is_mirrored_without_running_any_rule_twice) {

@@ -112,9 +112,12 @@ TEST_F(Dialog, a_failed_open_turns_the_port_box_red_and_a_good_one_turns_it_back
     type(dialog.ComboBox1, "COM2");
     EXPECT_TRUE(dialog.port_box_marked());
     EXPECT_EQ(dialog.ComboBox1->toolTip(), "No such file or directory");
+    const auto corner = [&] { return dialog.ComboBox1->grab().toImage().pixelColor(4, 4); };
+    EXPECT_EQ(corner(), QColor(Qt::red)) << "the box is drawn red, not only marked";
 
     type(dialog.ComboBox1, "COM1");
     EXPECT_FALSE(dialog.port_box_marked());
+    EXPECT_NE(corner(), QColor(Qt::red));
     EXPECT_EQ(dialog.ComboBox1->toolTip(), "");
     EXPECT_EQ(port.state, Recording_Port::State::open);
     EXPECT_TRUE(sink.errors.empty());
