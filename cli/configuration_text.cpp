@@ -52,8 +52,7 @@ std::string describe_configuration(const Main_Form_Model& form) {
         }
     }
     const Radio_Group& selector = form.radio_group(13);
-    out << selector.caption() << ": " << control_state(form, {Control_Ref::Kind::radio_group, 13})
-        << "\n";
+    out << selector.caption() << ": " << control_state(form, radio_group_ref(13)) << "\n";
     return out.str();
 }
 

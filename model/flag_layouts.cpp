@@ -6,12 +6,8 @@ namespace corvane {
 
 namespace {
 
-constexpr Control_Ref cb(int n) {
-    return {Control_Ref::Kind::check_box, n};
-}
-constexpr Control_Ref rg(int n) {
-    return {Control_Ref::Kind::radio_group, n};
-}
+constexpr auto cb = check_box_ref;
+constexpr auto rg = radio_group_ref;
 
 constexpr std::array<int, 8> backwards{8, 7, 6, 5, 4, 3, 2, 1};
 // N1 SMS, N1 Call, N2 SMS, N2 Call, N3 SMS, N3 Call, N4 SMS, N4 Call.

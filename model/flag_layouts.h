@@ -17,6 +17,13 @@ struct Control_Ref {
     bool operator==(const Control_Ref&) const = default;
 };
 
+constexpr Control_Ref check_box_ref(int n) {
+    return {Control_Ref::Kind::check_box, n};
+}
+constexpr Control_Ref radio_group_ref(int n) {
+    return {Control_Ref::Kind::radio_group, n};
+}
+
 // One flag word: the control of each position (index 0 is position 1) and the order in which
 // the change rule visits the positions (1-based).
 struct Flag_Layout {

@@ -42,7 +42,7 @@ void Main_Form_Model::flag_word_changed(int entry) {
 void Main_Form_Model::check_box_clicked(int n) {
     if (n == 6)
         status_control_used_steps();
-    write_position({Control_Ref::Kind::check_box, n}, check_box(n).checked() ? '1' : '0');
+    write_position(check_box_ref(n), check_box(n).checked() ? '1' : '0');
 }
 
 void Main_Form_Model::radio_group_clicked(int n) {
@@ -73,7 +73,7 @@ void Main_Form_Model::radio_group_clicked(int n) {
     // The first character of the index's decimal form: '-' for no selection, which the change
     // rule then turns into '0'.
     int index = radio_group(n).item_index();
-    write_position({Control_Ref::Kind::radio_group, n}, std::to_string(index).front());
+    write_position(radio_group_ref(n), std::to_string(index).front());
 }
 
 } // namespace corvane

@@ -5,7 +5,7 @@ namespace corvane {
 Main_Form_Model::Main_Form_Model(Error_Sink& errors, Beeper& beeper)
     : errors_(errors), beeper_(beeper), record_(errors) {
     for (int n = 1; n <= check_box_count; ++n)
-        check_box(n) = Check_Box(check_box_captions[n - 1]);
+        check_box(n) = Check_Box(check_box_caption(n));
     for (int n = 1; n <= radio_group_count; ++n)
         radio_group(n) =
             Radio_Group(radio_group_designs[n - 1].caption, radio_group_designs[n - 1].items);

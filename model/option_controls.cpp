@@ -2,7 +2,9 @@
 
 namespace corvane {
 
-const std::array<const char*, check_box_count> check_box_captions{
+namespace {
+
+constexpr std::array<const char*, 20> option_box_captions{
     "Z1 Used",
     "Z2 Used",
     "Z3 Used",
@@ -23,40 +25,19 @@ const std::array<const char*, check_box_count> check_box_captions{
     "Reserv",
     "Reserv",
     "Reserv",
-    // Entries 93 to 96, each grid in the order N1 SMS, N1 Call, ... N4 SMS, N4 Call.
-    "N1 SMS",
-    "N1 Call",
-    "N2 SMS",
-    "N2 Call",
-    "N3 SMS",
-    "N3 Call",
-    "N4 SMS",
-    "N4 Call",
-    "N1 SMS",
-    "N1 Call",
-    "N2 SMS",
-    "N2 Call",
-    "N3 SMS",
-    "N3 Call",
-    "N4 SMS",
-    "N4 Call",
-    "N1 SMS",
-    "N1 Call",
-    "N2 SMS",
-    "N2 Call",
-    "N3 SMS",
-    "N3 Call",
-    "N4 SMS",
-    "N4 Call",
-    "N1 SMS",
-    "N1 Call",
-    "N2 SMS",
-    "N2 Call",
-    "N3 SMS",
-    "N3 Call",
-    "N4 SMS",
-    "N4 Call",
 };
+
+// Each receiver grid, from its first box on.
+constexpr std::array<const char*, 8> receiver_box_captions{
+    "N1 SMS", "N1 Call", "N2 SMS", "N2 Call", "N3 SMS", "N3 Call", "N4 SMS", "N4 Call"};
+
+} // namespace
+
+const char* check_box_caption(int n) {
+    if (n <= static_cast<int>(option_box_captions.size()))
+        return option_box_captions.at(n - 1);
+    return receiver_box_captions.at((n - 21) % receiver_box_captions.size());
+}
 
 const std::array<Radio_Group_Design, radio_group_count> radio_group_designs{{
     {"Battery Type", {"NiCd", "LiIon"}},

@@ -10,9 +10,9 @@ inline constexpr int check_box_count = 52;
 inline constexpr int radio_group_count = 13;
 
 // The caption and items of every option control, in one place for the model, the windows and
-// the command-line description. CheckBox<n> is check_box_captions[n - 1], RadioGroup<n> is
+// the command-line description: the caption of CheckBox<n>, and RadioGroup<n> is
 // radio_group_designs[n - 1].
-extern const std::array<const char*, check_box_count> check_box_captions;
+const char* check_box_caption(int n);
 
 struct Radio_Group_Design {
     const char* caption;

@@ -6,12 +6,8 @@ namespace corvane {
 
 namespace {
 
-constexpr Control_Ref cb(int n) {
-    return {Control_Ref::Kind::check_box, n};
-}
-constexpr Control_Ref rg(int n) {
-    return {Control_Ref::Kind::radio_group, n};
-}
+constexpr auto cb = check_box_ref;
+constexpr auto rg = radio_group_ref;
 
 struct Setting {
     Control_Ref control;

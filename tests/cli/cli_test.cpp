@@ -275,7 +275,7 @@ TEST(Command_Line_Programmer, describe_names_every_option_as_the_window_does) {
     for (const auto& layout : flag_layouts)
         for (const auto& control : layout.controls) {
             std::string caption = control.kind == Control_Ref::Kind::check_box
-                                      ? check_box_captions[control.number - 1]
+                                      ? check_box_caption(control.number)
                                       : radio_group_designs[control.number - 1].caption;
             EXPECT_NE(defaults.out.find(" " + caption + ": "), std::string::npos) << caption;
         }

@@ -19,7 +19,7 @@ TEST(Form_Start_Up, every_control_and_entry_is_in_its_described_state) {
         EXPECT_EQ(box.checked(), checked.contains(n)) << "CheckBox" << n;
         EXPECT_EQ(box.enabled(), !disabled.contains(n)) << "CheckBox" << n;
         EXPECT_EQ(box.visible(), n != 6) << "CheckBox" << n;
-        EXPECT_EQ(box.caption(), check_box_captions[n - 1]);
+        EXPECT_EQ(box.caption(), check_box_caption(n));
     }
 
     // "Z2-Z4 Sesitivity by" is on "Edge"; every other group is on its first item.
