@@ -5,16 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 using namespace std::chrono_literals;
 
 namespace {
-
-enum class Op { read, write, erase };
-const char* op_name(Op op) {
-    return op == Op::read ? "read" : op == Op::write ? "write" : "erase";
-}
 
 // What the phone holds at the start: rules leave every one of these texts as it is, and reading
 // one never changes an entry not yet read.
@@ -63,20 +56,6 @@ std::vector<Fault> faults() {
     return all;
 }
 
-void run(Programmer& program, Op op) {
-    switch (op) {
-    case Op::read:
-        program.operations.Read_SIM();
-        break;
-    case Op::write:
-        program.operations.Write_SIM();
-        break;
-    case Op::erase:
-        program.operations.Erase_SIM();
-        break;
-    }
-}
-
 std::string ok_text(Op op) {
     return op == Op::read ? "Reading OK" : op == Op::write ? "Writing OK" : "Erase OK";
 }
@@ -87,13 +66,6 @@ int done_before(int stop_at) {
 }
 
 const std::vector<std::string> buttons_enabled_again{"enable write", "enable read", "enable erase"};
-
-std::chrono::milliseconds cpu_time() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1000 + t.tv_usec / 1000; };
-    return std::chrono::milliseconds(ms(usage.ru_utime) + ms(usage.ru_stime));
-}
 
 } // namespace
 
@@ -108,7 +80,7 @@ TEST_P(Fault_Matrix_Op, every_failure_of_the_phone) {
         Pty_Phone phone(options, phonebook_of(on_phone));
         Programmer program(phone, 150);
         const std::vector<std::string> fields = program.entries();
-        run(program, op);
+        run_operation(program, op);
 
         const int done = done_before(fault.stop_at);
         EXPECT_EQ(program.view.status, fault.status.empty() ? ok_text(op) : fault.status);
@@ -147,7 +119,7 @@ TEST(Fault_Matrix, the_far_end_closing_mid_operation_ends_in_a_connection_error_
             if (position == 5)
                 phone.hang_up();
         };
-        run(program, op);
+        run_operation(program, op);
         EXPECT_EQ(program.view.status, "Connection error");
         EXPECT_EQ(program.view.beeps, 1);
         EXPECT_EQ(program.view.progress, 5);
@@ -156,7 +128,7 @@ TEST(Fault_Matrix, the_far_end_closing_mid_operation_ends_in_a_connection_error_
         program.view.on_progress = nullptr;
         const auto cpu_before = cpu_time();
         const auto wall_before = std::chrono::steady_clock::now();
-        run(program, op);
+        run_operation(program, op);
         const auto wall = std::chrono::steady_clock::now() - wall_before;
         EXPECT_EQ(program.view.status, "Connection error");
         EXPECT_GE(wall, 300ms);
@@ -177,7 +149,7 @@ TEST(Fault_Matrix, a_port_reopened_mid_operation_carries_the_operation_on) {
                 program.handle = Open_Port(second.path(), "9600", "None");
             }
         };
-        run(program, op);
+        run_operation(program, op);
         EXPECT_EQ(program.view.status, ok_text(op));
         EXPECT_EQ(program.view.progress, 15);
         std::vector<std::string> first_after = on_phone, second_after = on_phone;

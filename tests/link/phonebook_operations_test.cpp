@@ -70,7 +70,6 @@ TEST(Phonebook_Operations, a_full_write_and_a_full_erase_reach_the_phone) {
 }
 
 TEST(Phonebook_Operations, each_failure_stops_at_its_command_with_its_status) {
-    enum class Op { read, write, erase };
     struct Case {
         Op op;
         std::function<void(Phone_Options&)> configure;
@@ -106,17 +105,7 @@ TEST(Phonebook_Operations, each_failure_stops_at_its_command_with_its_status) {
         Pty_Phone phone(options, phonebook_of(on_phone));
         Programmer program(phone);
         const std::vector<std::string> fields = program.entries();
-        switch (c.op) {
-        case Op::read:
-            program.operations.Read_SIM();
-            break;
-        case Op::write:
-            program.operations.Write_SIM();
-            break;
-        case Op::erase:
-            program.operations.Erase_SIM();
-            break;
-        }
+        run_operation(program, c.op);
         const int done = c.stop_at == 0 ? 0 : c.stop_at - 81; // entries handled before the stop
         SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + " " + c.status + " at " +
                      std::to_string(c.stop_at));

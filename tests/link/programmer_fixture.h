@@ -7,9 +7,12 @@
 #include "qt_event_pump.h"
 #include "qt_phone_link.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace corvane;
 
@@ -80,4 +83,32 @@ inline std::vector<std::string> numbers_in(const Phonebook& book, int first = 81
     for (int n = first; n <= last; ++n)
         numbers.push_back(book.find(n) ? book.find(n)->number : "<none>");
     return numbers;
+}
+
+enum class Op { read, write, erase };
+
+inline const char* op_name(Op op) {
+    return op == Op::read ? "read" : op == Op::write ? "write" : "erase";
+}
+
+inline void run_operation(Programmer& program, Op op) {
+    switch (op) {
+    case Op::read:
+        program.operations.Read_SIM();
+        break;
+    case Op::write:
+        program.operations.Write_SIM();
+        break;
+    case Op::erase:
+        program.operations.Erase_SIM();
+        break;
+    }
+}
+
+// The CPU time of the whole test program so far.
+inline std::chrono::milliseconds cpu_time() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000 + t.tv_usec / 1000; };
+    return std::chrono::milliseconds(ms(usage.ru_utime) + ms(usage.ru_stime));
 }

@@ -1,3 +1,5 @@
+#include "programmer_fixture.h"
+
 #include "comm_functions.h"
 #include "pty_phone.h"
 #include "qt_phone_link.h"
@@ -43,13 +45,6 @@ struct Program {
     Port_Handle handle;
     Qt_Phone_Link link{handle, settings};
 };
-
-std::chrono::milliseconds cpu_time() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1000 + t.tv_usec / 1000; };
-    return std::chrono::milliseconds(ms(usage.ru_utime) + ms(usage.ru_stime));
-}
 
 } // namespace
 
