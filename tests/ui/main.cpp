@@ -1,10 +1,13 @@
 #include "corvane_application.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 // The windows need the application object; its error handling is part of what is tested. Test
-// discovery runs this program too, outside CTest's environment, so the offscreen platform is
-// also the default here.
+// discovery runs this program too, outside CTest's environment, so the offscreen platform and a
+// private runtime folder are also the defaults here.
 namespace {
 
 QtMessageHandler qt_default_handler = nullptr;
@@ -22,6 +25,9 @@ int main(int argc, char** argv) {
     qt_default_handler = qInstallMessageHandler(quiet_handler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime_dir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime_dir.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_dir.path()));
     corvane::Corvane_Application application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
