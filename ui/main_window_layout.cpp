@@ -8,12 +8,8 @@ namespace corvane {
 
 namespace {
 
-constexpr Control_Ref cb(int n) {
-    return {Control_Ref::Kind::check_box, n};
-}
-constexpr Control_Ref rg(int n) {
-    return {Control_Ref::Kind::radio_group, n};
-}
+constexpr auto cb = check_box_ref;
+constexpr auto rg = radio_group_ref;
 
 constexpr Frame_Place frames[] = {
     {Frame::Panel1, "Panel1", Frame::client, {9, 8, 169, 521}},
