@@ -53,8 +53,8 @@ void Main_Form_Model::select_radio_item(int group, int item) {
     run_guarded(errors_, [&] { radio_group(group).operator_select(item); });
 }
 
-void Main_Form_Model::type_into(int entry, std::size_t place, char c) {
-    if (!record_.field(entry).type_char(place, c))
+void Main_Form_Model::type_into(int entry, std::size_t place, char c, std::size_t selected) {
+    if (!record_.field(entry).type_char(place, c, selected))
         beeper_.beep();
 }
 

@@ -40,7 +40,8 @@ public:
     // The operator's input; each is a catch point of its own. Disabled controls ignore it.
     void click_check_box(int n);
     void select_radio_item(int group, int item);
-    void type_into(int entry, std::size_t place, char c); // a refused key beeps
+    void type_into(int entry, std::size_t place, char c,
+                   std::size_t selected = 0); // a refused key beeps
     void delete_in(int entry, std::size_t first, std::size_t count);
 
     // The rules, by the names the window's handlers bear.

@@ -57,10 +57,12 @@ void Masked_Field::set_design_text(std::string_view text) {
     places_ = layout(text);
 }
 
-bool Masked_Field::type_char(std::size_t place, char c) {
+bool Masked_Field::type_char(std::size_t place, char c, std::size_t selected) {
     if (c < '0' || c > '9' || place >= places_.size())
         return false;
     Places next = places_;
+    for (std::size_t i = place; i < std::min(place + selected, next.size()); ++i)
+        next[i].reset();
     next[place] = c;
     replace(std::move(next));
     return true;

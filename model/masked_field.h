@@ -34,7 +34,9 @@ public:
 
     // The operator's editing; each is a catch point of its own. Typing overwrites the place under
     // the cursor and takes digits only: anything else is refused (false) and the caller beeps.
-    bool type_char(std::size_t place, char c);
+    // A digit typed over a selection of `selected` places from `place` on empties them first, in
+    // the same change.
+    bool type_char(std::size_t place, char c, std::size_t selected = 0);
     // Deleting leaves unfilled places.
     void clear_places(std::size_t first, std::size_t count);
 

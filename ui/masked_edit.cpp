@@ -67,13 +67,15 @@ void Masked_Edit::type_text(const QString& typed) {
         const char key = c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x7f';
         const bool digit = key >= '0' && key <= '9';
         int place = cursorPosition();
-        // A refused key leaves a selection as it was; a digit replaces it.
+        std::size_t selected = 0;
+        // A refused key leaves a selection as it was; a digit replaces it in one change.
         if (digit && hasSelectedText()) {
             place = selectionStart();
-            delete_selection();
+            selected = static_cast<std::size_t>(selectedText().size());
+            deselect();
         }
         const bool takes = digit && place < static_cast<int>(field().place_count());
-        model_->type_into(entry_, static_cast<std::size_t>(place), key);
+        model_->type_into(entry_, static_cast<std::size_t>(place), key, selected);
         if (!takes)
             return;
         setCursorPosition(place + 1);

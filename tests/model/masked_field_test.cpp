@@ -115,6 +115,16 @@ TEST(Masked_Field, the_operator_overwrites_digits_and_is_refused_anything_else) 
     }
 }
 
+TEST(Masked_Field, a_digit_typed_over_a_selection_is_one_change) {
+    Field_Fixture f(telephone);
+    f.field.set_design_text("123456");
+    EXPECT_TRUE(f.field.type_char(1, '9', 3));
+    EXPECT_EQ(f.field.text(), "19  56");
+    EXPECT_EQ(f.runs, 1);
+    EXPECT_FALSE(f.field.type_char(1, 'x', 3));
+    EXPECT_EQ(f.field.text(), "19  56") << "a refused key leaves the selection as it was";
+}
+
 TEST(Masked_Field, deleting_leaves_unfilled_places_and_runs_the_rule_when_something_changed) {
     Field_Fixture f(flag);
     f.field.set_design_text("11111111");
