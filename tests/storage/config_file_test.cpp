@@ -274,6 +274,10 @@ TEST(Config_File, rights_are_those_of_the_user) {
 }
 
 TEST(Config_File, too_many_open_files_is_reported_as_such) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to check the error "
+                    "handling; the plain build runs this test";
+#endif
     Temp_Folder folder;
     write_bytes(folder / "a.sim", read_bytes(fixture("config/full.sim")));
     auto use_up_descriptors = [] {
