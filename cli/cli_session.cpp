@@ -108,7 +108,6 @@ private:
         Qt_Event_Pump pump;
         Phonebook_Operations operations(link.exchange(), pump, form.model.record(), view_);
 
-        Exit_Code code = Exit_Code::ok;
         try {
             if (line_.command == "read" || line_.command == "verify")
                 operations.Read_SIM();
@@ -121,7 +120,7 @@ private:
             view_.show_error(e.what());
         }
         view_.clear_progress();
-        code = exit_code_of(view_.status());
+        Exit_Code code = exit_code_of(view_.status());
         if (code == Exit_Code::ok && line_.command == "read")
             save_config_file(form.model.record(), *line_.file);
         if (code == Exit_Code::ok && expected)

@@ -14,7 +14,6 @@ void Main_Form_Model::set_control(Control_Ref control, int state) {
 void Main_Form_Model::write_position(Control_Ref control, char c) {
     Flag_Position at = flag_position_of(control);
     std::string word = entry(at.entry);
-    word.resize(flag_word_length, ' ');
     word[at.position - 1] = c;
     assign(at.entry, word);
 }
