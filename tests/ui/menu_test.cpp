@@ -9,6 +9,7 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -94,7 +95,11 @@ TEST(File_Menu, the_real_dialogs_take_a_typed_name_and_add_the_extension) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->objectName(), "SaveDialog1");
-        dialog->selectFile("typed");
+        // Typed into the name box: selectFile() leaves that box alone once it has the focus, which
+        // the dialog gives it at its own moment.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText("typed");
         static_cast<QDialog*>(dialog)->accept();
     });
     form.Save1->trigger();
