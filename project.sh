@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-serialport-dev libgtest-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils
@@ -24,6 +24,9 @@ install_missing() {
     "${sudo[@]}" apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
+
+# The cache is shared by every build folder and every checkout of the project on this machine.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=true
 
 build() { # build-dir [cmake options...]
     local dir=$1
