@@ -40,9 +40,13 @@ std::string Masked_Field::shown_text() const {
 }
 
 void Masked_Field::replace(Places places) {
-    if (places == places_)
-        return;
+    // A change is a change of what the field shows. A blank set by the program and an unfilled
+    // place of a number field look alike, so turning one into the other is no change and runs
+    // nothing, though the places keep the difference for the text read back.
+    const std::string before = shown_text();
     places_ = std::move(places);
+    if (shown_text() == before)
+        return;
     if (on_shown_changed)
         on_shown_changed();
     if (on_change)

@@ -139,6 +139,45 @@ TEST(Masked_Field, deleting_leaves_unfilled_places_and_runs_the_rule_when_someth
     EXPECT_EQ(f.runs, 2);
 }
 
+TEST(Masked_Field,
+     deleting_a_blank_set_by_the_program_runs_the_rule_only_if_the_shown_text_changes) {
+    // The text "8 0" came from a phone or a file; the cursor stands on its blank (place 2).
+    // Delete clears the place under the cursor, BackSpace the one before it: both reach place 2.
+    struct Case {
+        const char* mask;
+        const char* key;
+        std::size_t first;
+        std::string shown_after;
+        std::string text_after;
+        int runs; // after the assignment's own run
+    };
+    const Case cases[] = {
+        {"999;0; ", "Delete", 1, "8 0", "8 0", 0}, // a number field shows both as a blank
+        {"999;0; ", "BackSpace", 1, "8 0", "8 0", 0},
+        {telephone, "Delete", 1, "8*0******", "8 0", 1}, // unfilled shows '*': a change
+        {telephone, "BackSpace", 1, "8*0******", "8 0", 1},
+        {flag, "Delete", 1, "8*0*****", "8 0     ", 0}, // already an unfilled place
+        {flag, "BackSpace", 1, "8*0*****", "8 0     ", 0},
+    };
+    for (const auto& c : cases) {
+        Field_Fixture f(c.mask);
+        f.field.assign("8 0");
+        ASSERT_EQ(f.runs, 1);
+        f.field.clear_places(c.first, 1);
+        EXPECT_EQ(f.field.shown_text(), c.shown_after) << c.mask << " " << c.key;
+        EXPECT_EQ(f.runs, 1 + c.runs) << c.mask << " " << c.key;
+        EXPECT_EQ(f.field.text(), c.text_after) << c.mask << " " << c.key;
+    }
+}
+
+TEST(Masked_Field, a_program_assignment_that_shows_the_same_text_runs_nothing) {
+    Field_Fixture f(number5);
+    f.field.assign("15");
+    f.field.assign("15 "); // the trailing blank looks like the unfilled place it replaces
+    EXPECT_EQ(f.runs, 1);
+    EXPECT_EQ(f.field.text(), "15 ") << "the assigned text is still what reads back";
+}
+
 TEST(Masked_Field, an_error_of_the_rule_is_shown_at_the_assignment_and_the_text_stays) {
     Field_Fixture f(number5);
     int after = 0;

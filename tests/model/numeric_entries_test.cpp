@@ -67,3 +67,13 @@ TEST(Numeric_Entries, entries_without_a_rule_keep_any_text) {
     }
     EXPECT_TRUE(f.sink.errors.empty());
 }
+
+TEST(Numeric_Entries, deleting_the_blank_of_a_value_read_from_the_sim_shows_no_second_error) {
+    Started_Form f;
+    f.form.assign(88, "8 0"); // as a read of +CPBR: 88,"8 0",129,"" assigns it
+    ASSERT_EQ(f.sink.errors.size(), 1u);
+    EXPECT_EQ(f.sink.errors[0], "'8 0' is not a valid integer value");
+    f.form.delete_in(88, 1, 1); // Delete on place 2
+    EXPECT_EQ(f.sink.errors.size(), 1u);
+    EXPECT_EQ(f.form.entry(88), "8 0");
+}
