@@ -11,12 +11,14 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils
     fonts-dejavu-core fonts-liberation fonts-comic-neue
-    desktop-file-utils appstream man-db lintian file
+    desktop-file-utils appstream man-db
 )
+# Only the package step needs these.
+package_tools=(lintian file)
 
-install_missing() {
+install_missing() { # [more packages...]
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "${packages[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
@@ -58,7 +60,7 @@ test)
     fi
     ;;
 package)
-    install_missing
+    install_missing "${package_tools[@]}"
     build build
     (cd build && cpack)
     deb=$(cd build && ls corvane_*.deb)
