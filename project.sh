@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for this project, builds it, and then either starts the program
-# (./project.sh run) or runs every test (./project.sh test).
+# Sets up a Debian 12 machine for this project, builds it, and then starts the program
+# (./project.sh run), runs every test (./project.sh test) or builds the Debian package
+# (./project.sh package).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,11 +11,14 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils
     fonts-dejavu-core fonts-liberation fonts-comic-neue
+    desktop-file-utils appstream man-db
 )
+# Only the package step needs these.
+package_tools=(lintian file)
 
-install_missing() {
+install_missing() { # [more packages...]
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "${packages[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
@@ -55,8 +59,18 @@ test)
         scripts/extra-checks.sh
     fi
     ;;
+package)
+    install_missing "${package_tools[@]}"
+    build build
+    (cd build && cpack)
+    deb=$(cd build && ls corvane_*.deb)
+    mv -f "build/$deb" .
+    # lintian refuses a package with errors; its warnings are shown.
+    lintian --fail-on error "$deb"
+    echo "Built $deb: install it with  apt install ./$deb"
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

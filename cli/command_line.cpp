@@ -92,7 +92,7 @@ commands:
   describe [FILE.sim]
                      print the configuration (the defaults without a file) in words
 
-options (the defaults come from Corvane_Programmer.ini beside this program):
+options (defaults from the window's settings file, Corvane_Programmer.ini):
   --port PORT        e.g. COM1, /dev/ttyUSB0, or DEMO for the simulated phone
   --baud RATE        e.g. 9600
   --timeout MS       how long one command waits for the phone's answer

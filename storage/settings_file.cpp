@@ -5,26 +5,34 @@
 #include "ini_text.h"
 #include "integer_text.h"
 #include "posix_file.h"
+#include "settings_location.h"
 
 #include <cerrno>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace corvane {
 
 namespace {
 
-constexpr const char* file_name = "Corvane_Programmer.ini";
 constexpr const char* section = "Settings";
 // Far beyond any settings file; a larger one is left alone rather than read into memory.
 constexpr std::size_t file_limit = 16 * 1024 * 1024;
 
-} // namespace
-
-std::filesystem::path settings_file_path(const std::filesystem::path& exe_dir) {
-    return exe_dir / file_name;
+// The user's configuration folder may not exist yet. Folders made for it are the user's alone,
+// as the XDG base directory rules ask.
+void make_folders(const std::filesystem::path& folder) {
+    std::filesystem::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            throw_system_error(errno);
+    }
 }
+
+} // namespace
 
 void Load_Settings(Port_Settings& settings, const std::filesystem::path& exe_dir) {
     std::string bytes;
@@ -46,6 +54,7 @@ void Load_Settings(Port_Settings& settings, const std::filesystem::path& exe_dir
 void Save_Settings(const Port_Settings& settings, const std::filesystem::path& exe_dir) {
     const std::filesystem::path path = settings_file_path(exe_dir);
     try {
+        make_folders(path.parent_path());
         std::string bytes;
         try {
             bytes = read_whole_file(path, file_limit);

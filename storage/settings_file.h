@@ -1,16 +1,15 @@
 #pragma once
 
 #include "port_settings.h"
+#include "settings_location.h"
 
 #include <filesystem>
 
 namespace corvane {
 
-// The settings file "Corvane_Programmer.ini" beside the program, section "Settings", keys
-// "Port_Number", "Parity", "Baud_Rate" and "Timeout_for_command".
-
-// The file's full path in the program's folder `exe_dir`.
-std::filesystem::path settings_file_path(const std::filesystem::path& exe_dir);
+// The settings file "Corvane_Programmer.ini" of the program in the folder `exe_dir` (where it lies:
+// settings_location.h), section "Settings", keys "Port_Number", "Parity", "Baud_Rate" and
+// "Timeout_for_command".
 
 // Sets all four fields from the file. It never fails and never creates the file: an absent file,
 // section or key, or a file that cannot be read, gives that field's default; a key present with
@@ -18,7 +17,8 @@ std::filesystem::path settings_file_path(const std::filesystem::path& exe_dir);
 void Load_Settings(Port_Settings& settings, const std::filesystem::path& exe_dir);
 
 // Writes "Port_Number", "Baud_Rate" and "Timeout_for_command" (never "Parity"), each in place or
-// added at the end of the section, keeping every other line of the file as it was. The file is
+// added at the end of the section, keeping every other line of the file as it was; the folder of
+// a file in the user's configuration folder is made when it is missing. The file is
 // replaced whole, so a failure leaves it as it was; the failure is a corvane::Error
 // "Unable to write to <full path>".
 void Save_Settings(const Port_Settings& settings, const std::filesystem::path& exe_dir);

@@ -14,8 +14,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -250,14 +252,25 @@ void TForm1::guarded(const std::function<void()>& handler) {
     run_guarded(services_.errors, handler);
 }
 
+QString TForm1::file_dialog_folder() const {
+    if (!last_folder_.isEmpty())
+        return last_folder_;
+    // An installed program's folder is no place for the user's files.
+    if (program_folder_is_own(services_.state.Exe_Dir))
+        return QFile::decodeName(services_.state.Exe_Dir.string().c_str());
+    return QDir::homePath();
+}
+
 std::optional<QString> TForm1::choose_file(QFileDialog& dialog, QString& last_choice) {
-    dialog.setDirectory(QFile::decodeName(services_.state.Exe_Dir.string().c_str()));
-    // The name chosen last is offered again; its folder wins over the program's.
+    dialog.setDirectory(file_dialog_folder());
+    // The name chosen last in this dialog is offered again, in the folder either dialog used last.
     if (!last_choice.isEmpty())
-        dialog.selectFile(last_choice);
+        dialog.selectFile(QFileInfo(last_choice).fileName());
     auto chosen = services_.choose_file(dialog);
-    if (chosen)
+    if (chosen) {
         last_choice = *chosen;
+        last_folder_ = QFileInfo(*chosen).absolutePath();
+    }
     return chosen;
 }
 

@@ -108,6 +108,8 @@ private:
     void build_status_line();
     void run_operation(void (Phonebook_Operations::*operation)());
     void guarded(const std::function<void()>& handler);
+    // Where Load and Save start: the folder last used, else the program's own folder, else home.
+    QString file_dialog_folder() const;
     std::optional<QString> choose_file(QFileDialog& dialog, QString& last_choice);
 
     Services services_;
@@ -119,6 +121,7 @@ private:
     QLabel* status_label_ = nullptr;
     QString last_loaded_;
     QString last_saved_;
+    QString last_folder_;
     bool operation_running_ = false;
     bool close_after_operation_ = false;
 };

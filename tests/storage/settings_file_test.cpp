@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -39,10 +40,117 @@ std::string save_error(const Port_Settings& values, const fs::path& exe_dir) {
     return {};
 }
 
+// An environment variable set (or unset, with no value) for one test.
+class Scoped_Variable {
+public:
+    Scoped_Variable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        set(value);
+    }
+    ~Scoped_Variable() { set(old_); }
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A bin folder as the install rules lay it out: the desktop entry lies in the data folder beside.
+fs::path installed_bin_folder(const fs::path& prefix) {
+    const fs::path bin = prefix / "bin" / "";
+    fs::create_directories((bin / CORVANE_INSTALLED_MARK).parent_path());
+    write_bytes(bin / CORVANE_INSTALLED_MARK, "[Desktop Entry]\n");
+    return bin;
+}
+
 } // namespace
 
-TEST(Settings_File, lives_beside_the_program) {
-    EXPECT_EQ(settings_file_path("/opt/corvane/"), "/opt/corvane/Corvane_Programmer.ini");
+TEST(Settings_File, lies_beside_a_program_of_its_own_and_in_the_user_folder_otherwise) {
+    Temp_Folder folder;
+    Scoped_Variable config("XDG_CONFIG_HOME", (folder / "config").string());
+    const fs::path in_user_folder = folder / "config/corvane/Corvane_Programmer.ini";
+    const fs::path portable = folder / "portable/";
+    fs::create_directory(portable);
+    const fs::path installed = installed_bin_folder(folder / "usr");
+    const fs::path installed_with_file = installed_bin_folder(folder / "opt");
+    write_bytes(installed_with_file / "Corvane_Programmer.ini", "");
+    struct Case {
+        const char* what;
+        fs::path exe_dir;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"a copy in a folder of its own", portable, portable / "Corvane_Programmer.ini"},
+        {"an installed program", installed, in_user_folder},
+        {"an installed program with a file beside it", installed_with_file,
+         installed_with_file / "Corvane_Programmer.ini"},
+        {"a folder that cannot be written", folder / "missing/", in_user_folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(settings_file_path(c.exe_dir), c.expected);
+    }
+}
+
+TEST(Settings_File, the_user_folder_is_xdg_config_home_or_config_in_the_home_folder) {
+    Scoped_Variable home("HOME", "/home/operator");
+    struct Case {
+        std::optional<std::string> xdg_config_home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/srv/config", "/srv/config"},
+        {std::nullopt, "/home/operator/.config"},
+        {"", "/home/operator/.config"},
+        {"relative/config", "/home/operator/.config"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg_config_home.value_or("unset"));
+        Scoped_Variable config("XDG_CONFIG_HOME", c.xdg_config_home);
+        EXPECT_EQ(user_config_folder(), c.expected);
+    }
+}
+
+TEST(Settings_File, an_installed_program_saves_into_a_new_user_folder_and_loads_from_there) {
+    Temp_Folder folder;
+    Scoped_Variable config("XDG_CONFIG_HOME", (folder / "home/.config").string());
+    const fs::path bin = installed_bin_folder(folder / "usr");
+    const Port_Settings values = settings("/dev/ttyUSB0", "115200", "None", 2500);
+
+    Save_Settings(values, bin);
+
+    const fs::path user_folder = folder / "home/.config/corvane";
+    EXPECT_EQ(names_in(user_folder), std::vector<std::string>{"Corvane_Programmer.ini"});
+    EXPECT_EQ(fs::status(user_folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(names_in(bin), std::vector<std::string>{});
+    Port_Settings loaded = scribbled();
+    Load_Settings(loaded, bin);
+    EXPECT_EQ(fields(loaded), fields(values));
+}
+
+TEST(Settings_File, a_program_in_a_folder_without_write_access_saves_into_the_user_folder) {
+    Temp_Folder folder;
+    Scoped_Variable config("XDG_CONFIG_HOME", (folder / "config").string());
+    const fs::path bin = folder / "bin/";
+    fs::create_directory(bin);
+    fs::permissions(bin, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    auto outcome = run_in_child(
+        true, [] {}, [&] { Save_Settings(settings("COM2", "300", "None", 1), bin); });
+
+    if (!outcome.skipped.empty())
+        GTEST_SKIP() << outcome.skipped;
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(names_in(folder / "config/corvane"),
+              std::vector<std::string>{"Corvane_Programmer.ini"});
+    EXPECT_EQ(names_in(bin), std::vector<std::string>{});
 }
 
 TEST(Settings_File, a_load_takes_each_key_or_its_default) {
@@ -134,7 +242,6 @@ TEST(Settings_File, a_save_without_the_right_to_write_or_read_changes_nothing) {
     };
     const Case cases[] = {
         {"read-only folder, writable file", false, fs::perms::all},
-        {"read-only folder, no file", false, std::nullopt},
         {"read-only file", true, read_only},
         // Its other lines cannot be kept when they cannot be read.
         {"write-only file", true, write_only},

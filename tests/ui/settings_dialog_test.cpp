@@ -150,12 +150,12 @@ TEST_F(Dialog, ok_stores_the_timeout_writes_the_settings_file_and_hides_the_dial
 }
 
 TEST_F(Dialog, a_settings_file_that_cannot_be_written_keeps_the_dialog_open) {
-    state.Exe_Dir = folder.file("missing") / "";
+    std::filesystem::create_directory(folder.file("Corvane_Programmer.ini"));
     dialog.SpinEdit5->setValue(4);
     dialog.Btn_OK_->click();
     ASSERT_EQ(sink.errors.size(), 1u);
     EXPECT_EQ(sink.errors[0],
-              "Unable to write to " + (state.Exe_Dir / "Corvane_Programmer.ini").string());
+              "Unable to write to " + folder.file("Corvane_Programmer.ini").string());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(state.settings.Timeout_for_command, 4000);
 }

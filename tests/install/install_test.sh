@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs the built programs into a fresh prefix, as `cmake --install` does for a user or a
+# package, checks the desktop files with the desktop's own validators, and runs both installed
+# programs from there with the settings in a fresh user configuration folder.
+set -euo pipefail
+build=$1
+id=org.corvane.Programmer
+
+work=$(mktemp -d)
+window=
+cleanup() {
+    [ -n "$window" ] && kill "$window" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for tool in desktop-file-validate appstreamcli man; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (./project.sh installs it)"
+done
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
+    fail "appstreamcli validate: $(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml")"
+icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/$id.desktop")
+for size in 16 32 48 256; do
+    [ -s "$prefix/share/icons/hicolor/${size}x$size/apps/$icon.png" ] || fail "no $size-pixel icon"
+done
+
+# The manual page renders without a complaint and holds what a user looks up.
+for page in corvane Corvane_Programmer; do
+    MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/man-errors"
+    [ ! -s "$work/man-errors" ] || fail "man -l $page: $(cat "$work/man-errors")"
+done
+for heading in SYNOPSIS COMMANDS OPTIONS "EXIT STATUS" FILES EXAMPLES; do
+    grep -q "^$heading" "$work/corvane.txt" || fail "the manual page has no $heading"
+done
+
+# An installed program keeps its settings in the user's folder, where both programs find them.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/corvane"
+settings=$XDG_CONFIG_HOME/corvane/Corvane_Programmer.ini
+printf '[Settings]\r\nPort_Number=DEMO\r\nTimeout_for_command=500\r\n' >"$settings"
+cp "$settings" "$work/settings-before"
+
+# No --port: the simulated phone comes from the settings file.
+out=$("$prefix/bin/corvane" erase) || fail "corvane erase: exit $? ($out)"
+[ "$(tail -n1 <<<"$out")" = "Erase OK" ] || fail "corvane erase: $out"
+"$prefix/bin/corvane" read "$work/unit.sim" >/dev/null
+[ "$(wc -l <"$work/unit.sim")" -eq 16 ] || fail "corvane read saved no configuration"
+
+# The window starts, opens its port (half a second after start) and keeps running.
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$prefix/bin/Corvane_Programmer" &
+window=$!
+sleep 2
+kill -0 "$window" 2>/dev/null || fail "the installed window program ended at start-up"
+kill "$window"
+wait "$window" 2>/dev/null || true
+window=
+
+cmp -s "$settings" "$work/settings-before" || fail "the settings file changed"
+leftovers=$(ls "$prefix/bin" | grep -v -x -e corvane -e Corvane_Programmer || true)
+[ -z "$leftovers" ] || fail "files left beside the installed programs: $leftovers"
+echo "installed and ran from $prefix"
