@@ -1,5 +1,6 @@
 #include "cli_session.h"
 
+#include "cli_backups.h"
 #include "comm_functions.h"
 #include "config_file.h"
 #include "configuration_text.h"
@@ -41,6 +42,10 @@ public:
         try {
             if (line_.command == "describe")
                 return describe();
+            if (line_.command == "backups") {
+                list_sim_backups(out_);
+                return Exit_Code::ok;
+            }
             return phone_command();
         } catch (const Error& e) {
             view_.show_error(e.what());
@@ -109,7 +114,9 @@ private:
         Phonebook_Operations operations(link.exchange(), pump, form.model.record(), view_);
 
         try {
-            if (line_.command == "read" || line_.command == "verify")
+            if (line_.backup && !back_up_before(line_.command, link.exchange(), pump, view_)) {
+                // The read's failure is the result: the SIM stays as it was.
+            } else if (line_.command == "read" || line_.command == "verify")
                 operations.Read_SIM();
             else if (line_.command == "write")
                 operations.Write_SIM();
@@ -121,6 +128,8 @@ private:
         }
         view_.clear_progress();
         Exit_Code code = exit_code_of(view_.status());
+        if (code == Exit_Code::ok && (line_.command == "read" || line_.command == "verify"))
+            keep_sim_backup(form.model.record(), view_);
         if (code == Exit_Code::ok && line_.command == "read")
             save_config_file(form.model.record(), *line_.file);
         if (code == Exit_Code::ok && expected)

@@ -25,7 +25,8 @@ void check_baud(const std::string& baud) {
 } // namespace
 
 Command_Line parse_command_line(const std::vector<std::string>& args) {
-    static const std::set<std::string> commands{"read", "write", "erase", "verify", "describe"};
+    static const std::set<std::string> commands{"read",   "write",    "erase",
+                                                "verify", "describe", "backups"};
     Command_Line line;
     std::vector<std::string> words;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -33,6 +34,10 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
         if (arg == "--help" || arg == "-h") {
             line.command = "help";
             return line;
+        }
+        if (arg == "--backup") {
+            line.backup = true;
+            continue;
         }
         if (arg.starts_with("--")) {
             std::string name = arg, value;
@@ -75,6 +80,8 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
         line.file = words[1];
     else if (needs_file(line.command))
         throw Usage_Error(line.command + " needs a configuration file (*.sim)");
+    if (line.backup && line.command != "write" && line.command != "erase")
+        throw Usage_Error("--backup goes with write and erase only");
     return line;
 }
 
@@ -91,12 +98,19 @@ commands:
   verify FILE.sim    read the SIM and list every entry that differs from FILE.sim
   describe [FILE.sim]
                      print the configuration (the defaults without a file) in words
+  backups            list the backups of SIMs, newest first, one path a line
+
+Every successful read (read, verify) keeps what the SIM held as a backup in
+$XDG_STATE_HOME/corvane/backups (default ~/.local/state/corvane/backups); the newest 200
+are kept. A backup that cannot be written is reported and the command goes on.
 
 options (defaults from the window's settings file, Corvane_Programmer.ini):
   --port PORT        e.g. COM1, /dev/ttyUSB0, or DEMO for the simulated phone
   --baud RATE        e.g. 9600
   --timeout MS       how long one command waits for the phone's answer
   --trace FILE       write every byte sent and received, with times, to FILE
+  --backup           write, erase: read the SIM and keep it as a backup first; when
+                     that read fails, nothing is written or erased
   --help             show this text
 
 exit codes:

@@ -24,12 +24,13 @@ struct Usage_Error : Error {
 };
 
 struct Command_Line {
-    std::string command; // read, write, erase, verify, describe or help
+    std::string command; // read, write, erase, verify, describe, backups or help
     std::optional<std::string> file;
     std::optional<std::string> port;
     std::optional<std::string> baud;
     std::optional<std::int32_t> timeout; // milliseconds
     std::optional<std::string> trace;
+    bool backup = false; // write and erase: read the SIM and keep it as a backup first
 };
 
 // The arguments after the program's name; a mistake raises Usage_Error with the reason.

@@ -120,6 +120,7 @@ void TForm1::build_menu() {
         connect(action, &QAction::triggered, this,
                 [this, handler = handler] { guarded([this, handler] { (this->*handler)(); }); });
     }
+    build_backup_menu();
 }
 
 void TForm1::build_client() {
@@ -277,6 +278,7 @@ std::optional<QString> TForm1::choose_file(QFileDialog& dialog, QString& last_ch
 void TForm1::FormCreate() {
     services_.state.Exe_Dir = services_.exe_dir();
     Load_Settings(services_.state.settings, services_.state.Exe_Dir);
+    take_backup_option();
     link_ = std::make_unique<Qt_Phone_Link>(services_.state.port, services_.state.settings);
     Operation_View& view = *this;
     operations_ =
@@ -316,26 +318,29 @@ void TForm1::About1Click() {
     Show_About();
 }
 
-void TForm1::run_operation(void (Phonebook_Operations::*operation)()) {
+void TForm1::run_operation(const std::function<void()>& operation) {
     if (!operations_)
         return;
     operation_running_ = true;
-    guarded([this, operation] { ((*operations_).*operation)(); });
+    guarded(operation);
     operation_running_ = false;
     if (close_after_operation_)
         close();
 }
 
 void TForm1::Btn_Read_Click() {
-    run_operation(&Phonebook_Operations::Read_SIM);
+    run_operation([this] {
+        operations_->Read_SIM();
+        back_up_read_sim();
+    });
 }
 
 void TForm1::Btn_Send_Click() {
-    run_operation(&Phonebook_Operations::Write_SIM);
+    run_operation([this] { change_sim(&Phonebook_Operations::Write_SIM, "written"); });
 }
 
 void TForm1::Btn_Erase_Click() {
-    run_operation(&Phonebook_Operations::Erase_SIM);
+    run_operation([this] { change_sim(&Phonebook_Operations::Erase_SIM, "erased"); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

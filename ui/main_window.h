@@ -71,6 +71,8 @@ public:
     void Btn_Read_Click();
     void Btn_Send_Click();
     void Btn_Erase_Click();
+    void Load_Backup1Click();
+    void Backup_Before_Write1Click();
 
     std::array<Masked_Edit*, 16> MaskEdit{};          // MaskEdit1 .. MaskEdit16 at [0] .. [15]
     std::array<Check_Box_Widget*, 52> CheckBox{};     // CheckBox1 .. at [0] ..
@@ -83,6 +85,8 @@ public:
     QMenu* File1 = nullptr;
     QAction* Load1 = nullptr;
     QAction* Save1 = nullptr;
+    QAction* Load_Backup1 = nullptr;
+    QAction* Backup_Before_Write1 = nullptr; // checkable, kept in the settings file
     QAction* Settings1 = nullptr;
     QAction* About1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
@@ -106,7 +110,12 @@ private:
     void build_menu();
     void build_client();
     void build_status_line();
-    void run_operation(void (Phonebook_Operations::*operation)());
+    void run_operation(const std::function<void()>& operation);
+    // The backups of the SIM (main_window_backups.cpp).
+    void build_backup_menu();
+    void take_backup_option();
+    void back_up_read_sim();
+    void change_sim(void (Phonebook_Operations::*change)(), const char* done);
     void guarded(const std::function<void()>& handler);
     // Where Load and Save start: the folder last used, else the program's own folder, else home.
     QString file_dialog_folder() const;

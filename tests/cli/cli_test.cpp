@@ -13,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,30 @@ struct Temp_Dir {
     fs::path operator/(const std::string& name) const { return path / name; }
     static inline int counter = 0;
 };
+
+// Every run keeps its backups in a folder of the test's own, never in the user's: the shared one,
+// or while one lives, a test's own.
+class State_Home {
+public:
+    State_Home() {
+        if (const char* previous = std::getenv("XDG_STATE_HOME"))
+            previous_ = previous;
+        setenv("XDG_STATE_HOME", dir_.path.c_str(), 1);
+    }
+    ~State_Home() {
+        if (previous_)
+            setenv("XDG_STATE_HOME", previous_->c_str(), 1);
+        else
+            unsetenv("XDG_STATE_HOME");
+    }
+    fs::path backups() const { return dir_.path / "corvane" / "backups"; }
+
+private:
+    std::optional<std::string> previous_;
+    Temp_Dir dir_;
+};
+
+const State_Home shared_state_home;
 
 const std::vector<std::string> configuration{"612345678", "698765432", "",         "555",
                                              "4711",      "0",         "600",      "255",
@@ -230,6 +255,8 @@ TEST(Command_Line_Programmer, usage_errors_are_refused_before_anything_runs) {
         {"erase", "--baud", "fast"},
         {"erase", "--colour", "red"},
         {"erase", "--port"},
+        {"read", "a.sim", "--backup"},
+        {"backups", "extra"},
     };
     for (const auto& args : cases) {
         Result r = run_corvane(args);
@@ -297,4 +324,141 @@ TEST(Command_Line_Programmer, port_and_limit_come_from_the_settings_file_beside_
     Result r = run((dir / "corvane").string(), {"read", (dir / "unit.sim").string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+}
+
+namespace {
+
+// The backups in the folder, newest first, by what the names say.
+std::vector<fs::path> backups_in(const fs::path& folder) {
+    std::vector<fs::path> found;
+    if (fs::exists(folder))
+        for (const auto& item : fs::directory_iterator(folder))
+            found.push_back(item.path());
+    std::sort(found.rbegin(), found.rend());
+    return found;
+}
+
+std::vector<std::string> numbers_in(const Phonebook& book) {
+    std::vector<std::string> numbers;
+    for (int n = 81; n <= 96; ++n)
+        numbers.push_back(book.find(n) ? book.find(n)->number : "<none>");
+    return numbers;
+}
+
+const std::vector<std::string> other_configuration{
+    "611111111", "622222222", "633333333", "",         "1",        "0",
+    "15",        "2",         "00010000",  "00000001", "00000000", "00000000",
+    "00001111",  "00000001",  "00000001",  "00000001"};
+
+} // namespace
+
+TEST(Command_Line_Backups, read_and_verify_keep_what_they_read_and_backups_lists_them_newest) {
+    State_Home home;
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    const std::string file = (dir / "unit.sim").string();
+    ASSERT_EQ(run_corvane(with({"read", file}, port_options(phone))).code, 0);
+    ASSERT_EQ(run_corvane(with({"verify", file}, port_options(phone))).code, 0);
+
+    const auto backups = backups_in(home.backups());
+    ASSERT_EQ(backups.size(), 2u);
+    for (const auto& backup : backups)
+        EXPECT_EQ(slurp(backup), sim_file(configuration)) << backup;
+    EXPECT_EQ(fs::status(home.backups()).permissions(), fs::perms::owner_all);
+
+    Result listed = run_corvane({"backups"});
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out, backups[0].string() + "\n" + backups[1].string() + "\n");
+}
+
+TEST(Command_Line_Backups, write_and_erase_with_backup_keep_the_sim_as_it_was_before) {
+    State_Home home;
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    write_file(dir / "other.sim", sim_file(other_configuration));
+
+    Result written =
+        run_corvane(with({"write", (dir / "other.sim").string(), "--backup"}, port_options(phone)));
+    EXPECT_EQ(written.code, 0) << written.err;
+    EXPECT_EQ(written.last_line(), "Writing OK");
+    EXPECT_EQ(numbers_in(phone.phonebook()), other_configuration);
+    auto backups = backups_in(home.backups());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(slurp(backups[0]), sim_file(configuration));
+
+    Result erased = run_corvane(with({"erase", "--backup"}, port_options(phone)));
+    EXPECT_EQ(erased.code, 0) << erased.err;
+    EXPECT_EQ(phone.phonebook().used(), 0u);
+    backups = backups_in(home.backups());
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_EQ(slurp(backups[0]), sim_file(other_configuration));
+
+    // Without the option, a write keeps nothing.
+    ASSERT_EQ(run_corvane(with({"write", (dir / "other.sim").string()}, port_options(phone))).code,
+              0);
+    EXPECT_EQ(backups_in(home.backups()).size(), 2u);
+}
+
+TEST(Command_Line_Backups, a_failed_read_before_the_change_leaves_the_sim_untouched) {
+    Temp_Dir dir;
+    write_file(dir / "other.sim", sim_file(other_configuration));
+    Phone_Options refusing;
+    refusing.scripted_answers["AT+CPBR=88"] = "\r\nERROR\r\n";
+    Phone_Options silent;
+    silent.fault_location = 90;
+    silent.fault = Location_Fault::silence;
+    struct Case {
+        std::vector<std::string> args;
+        Phone_Options phone;
+        int code;
+        std::string last_line;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"write", (dir / "other.sim").string(), "--backup"},
+         refusing,
+         3,
+         "Phone error",
+         "The SIM could not be read for its backup, so nothing was written.\n"},
+        {{"erase", "--backup"},
+         silent,
+         4,
+         "Connection error",
+         "The SIM could not be read for its backup, so nothing was erased.\n"},
+    };
+    for (const auto& c : cases) {
+        State_Home home;
+        Pty_Phone phone(c.phone, phonebook_of(configuration));
+        Result r = run_corvane(with(c.args, port_options(phone)));
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(r.last_line(), c.last_line);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(numbers_in(phone.phonebook()), configuration) << c.args[0];
+        EXPECT_TRUE(backups_in(home.backups()).empty());
+    }
+}
+
+TEST(Command_Line_Backups, a_backup_that_cannot_be_written_is_reported_and_the_command_goes_on) {
+    State_Home home; // put back when the test ends
+    Temp_Dir dir;
+    write_file(dir / "in the way", "");
+    setenv("XDG_STATE_HOME", (dir / "in the way").c_str(), 1);
+    Pty_Phone phone({}, phonebook_of(configuration));
+    write_file(dir / "other.sim", sim_file(other_configuration));
+    const std::string reported = "No backup of the SIM was kept. Cannot create the backup folder " +
+                                 (dir / "in the way/corvane").string() + ": Not a directory.\n";
+
+    Result read = run_corvane(with({"read", (dir / "unit.sim").string()}, port_options(phone)));
+    Result written =
+        run_corvane(with({"write", (dir / "other.sim").string(), "--backup"}, port_options(phone)));
+    Result listed = run_corvane({"backups"});
+
+    EXPECT_EQ(read.code, 0);
+    EXPECT_EQ(read.err, reported);
+    EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+    EXPECT_EQ(written.code, 0);
+    EXPECT_EQ(written.err, reported);
+    EXPECT_EQ(numbers_in(phone.phonebook()), other_configuration);
+    EXPECT_EQ(listed.code, 5);
+    EXPECT_NE(listed.err.find("Cannot list the backups in"), std::string::npos) << listed.err;
 }

@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
     QTemporaryDir runtime_dir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime_dir.isValid())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_dir.path()));
+    // The window keeps a backup of every SIM it reads: never among the user's own.
+    QTemporaryDir state_home;
+    if (state_home.isValid())
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state_home.path()));
     corvane::Corvane_Application application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,9 +1,7 @@
 // Read SIM, Write SIM and Erase SIM from the main window's buttons, against the simulated phone on
 // a pseudo-terminal, with the window handling the operator meanwhile.
 #include "check_box_widget.h"
-#include "program.h"
-#include "threaded_phone.h"
-#include "ui_fixture.h"
+#include "program_on_phone.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,61 +9,6 @@
 
 using namespace corvane;
 using namespace std::chrono_literals;
-
-namespace {
-
-Phone_Options slow_phone() {
-    Phone_Options options;
-    options.answer_delay = 5ms; // time enough for the operator to act during an operation
-    return options;
-}
-
-// The program with its port open on the phone.
-struct Program_On_Phone {
-    Threaded_Phone phone;
-    Program_Folder folder;
-    Recording_Sink sink;
-    std::unique_ptr<Program> program;
-
-    explicit Program_On_Phone(Phonebook book = {}) : phone(slow_phone(), std::move(book)) {
-        folder.write_settings(phone.path());
-        program = std::make_unique<Program>(
-            Program::Options{[this] { return folder.path(); }, &sink, &sink});
-        program->Form1.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program->state.port.is_open(); }, 5000));
-    }
-
-    TForm1& form() { return program->Form1; }
-
-    bool buttons_enabled() {
-        return form().Btn_Read_->isEnabled() && form().Btn_Send_->isEnabled() &&
-               form().Btn_Erase_->isEnabled();
-    }
-
-    // Clicks `button`; `during` runs once the operation is under way.
-    void run(QPushButton* button, const std::function<void()>& during = {}) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            EXPECT_FALSE(buttons_enabled()) << "the operation is running";
-            if (during)
-                during();
-            ran = true;
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_TRUE(ran);
-        EXPECT_TRUE(buttons_enabled());
-    }
-};
-
-Phonebook book_of(const std::vector<std::string>& numbers) {
-    Phonebook book;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        if (!numbers[i].empty())
-            book.store(81 + static_cast<int>(i), {numbers[i], 129, ""});
-    return book;
-}
-
-} // namespace
 
 TEST(Phonebook_Buttons, read_fills_the_fields_while_a_click_on_a_check_box_is_handled) {
     const std::vector<std::string> numbers{"611111111", "622222222", "633333333", "",

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "at_exchange.h"
+#include "config_record.h"
+#include "event_pump.h"
+#include "terminal_view.h"
+
+#include <ostream>
+#include <string>
+
+namespace corvane {
+
+// `corvane backups`: the backups' paths, newest first, one a line. A folder that cannot be read
+// is a corvane::Error.
+void list_sim_backups(std::ostream& out);
+
+// Keeps `record` as a backup of what the SIM held; a backup that cannot be written is reported
+// on `view` and stops nothing.
+void keep_sim_backup(const Config_Record& record, Terminal_View& view);
+
+// Before `command` (write or erase) changes the SIM: reads all sixteen entries into a copy and
+// keeps it as a backup. When the read fails, `view` holds its failure status and says that
+// nothing was changed, and the answer is false: the command must not go on.
+bool back_up_before(const std::string& command, At_Exchange& exchange, Event_Pump& pump,
+                    Terminal_View& view);
+
+} // namespace corvane

@@ -1,0 +1,41 @@
+#include "sim_copy_read.h"
+
+namespace corvane {
+
+namespace {
+
+using Button = Operation_View::Button;
+
+// Passes on what Read SIM shows, except its end: the buttons are not enabled and no beep sounds.
+class Leading_Read_View final : public Operation_View {
+public:
+    explicit Leading_Read_View(Operation_View& view) : view_(view) {}
+
+    void set_button_enabled(Button button, bool enabled) override {
+        if (!enabled)
+            view_.set_button_enabled(button, false);
+    }
+    void set_status_text(const std::string& text) override { view_.set_status_text(text); }
+    void set_progress(int position) override { view_.set_progress(position); }
+    void beep() override {}
+
+private:
+    Operation_View& view_;
+};
+
+} // namespace
+
+bool read_sim_copy(At_Exchange& exchange, Event_Pump& pump, Config_Record& copy,
+                   Operation_View& view) {
+    Leading_Read_View leading(view);
+    Phonebook_Operations(exchange, pump, copy, leading).Read_SIM();
+    if (exchange.Got_OK)
+        return true;
+    view.beep();
+    view.set_button_enabled(Button::write, true);
+    view.set_button_enabled(Button::read, true);
+    view.set_button_enabled(Button::erase, true);
+    return false;
+}
+
+} // namespace corvane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "at_exchange.h"
+#include "config_record.h"
+#include "event_pump.h"
+#include "phonebook_operations.h"
+
+namespace corvane {
+
+// Read SIM's command sequence into `copy`, a record apart from the window's fields, as the first
+// step of a longer operation (the backup taken before Write SIM or Erase SIM). The view shows the
+// reading as Read SIM does, but a read that succeeds leaves the three buttons disabled and gives
+// no beep: the operation that follows gives its own. A read that fails ends exactly as a failed
+// Read SIM: its status, one beep, the buttons enabled. True when all sixteen entries were read.
+bool read_sim_copy(At_Exchange& exchange, Event_Pump& pump, Config_Record& copy,
+                   Operation_View& view);
+
+} // namespace corvane

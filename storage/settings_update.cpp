@@ -1,0 +1,65 @@
+#include "settings_update.h"
+
+#include "error.h"
+#include "file_replacement.h"
+#include "posix_file.h"
+#include "settings_file.h"
+
+#include <cerrno>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace corvane {
+
+namespace {
+
+// Far beyond any settings file; a larger one is left alone rather than read into memory.
+constexpr std::size_t file_limit = 16 * 1024 * 1024;
+
+// The user's configuration folder may not exist yet. Folders made for it are the user's alone,
+// as the XDG base directory rules ask.
+void make_folders(const std::filesystem::path& folder) {
+    std::filesystem::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            throw_system_error(errno);
+    }
+}
+
+} // namespace
+
+std::string settings_file_text(const std::filesystem::path& exe_dir) {
+    try {
+        return read_whole_file(settings_file_path(exe_dir), file_limit);
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
+void update_settings_file(const std::filesystem::path& exe_dir,
+                          const std::function<void(Ini_Text&)>& change) {
+    const std::filesystem::path path = settings_file_path(exe_dir);
+    try {
+        make_folders(path.parent_path());
+        std::string bytes;
+        try {
+            bytes = read_whole_file(path, file_limit);
+        } catch (const std::system_error& e) {
+            // Only a file that is not there may be started afresh: one that exists but cannot be
+            // read would lose its other lines.
+            if (e.code().value() != ENOENT)
+                throw;
+        }
+        Ini_Text ini(bytes);
+        change(ini);
+        replace_file(path, ini.bytes());
+    } catch (const std::system_error&) {
+        throw Error("Unable to write to " + path.string());
+    } catch (const std::invalid_argument&) {
+        throw Error("Unable to write to " + path.string());
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "config_record.h"
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// Backups of what SIMs held, kept so that one wrong Write or Erase loses no configuration. Each
+// is a *.sim file as File, Save writes it, named by the time it was taken in UTC
+// ("2026-12-16_18-42-30Z.sim"; a second backup in the same second gets "_02", then "_03", ...),
+// so that the names sort as the times do. The folder is private (rights 0700): it holds the
+// numbers the alarm calls.
+
+inline constexpr std::size_t backups_kept = 200;
+
+// $XDG_STATE_HOME/corvane/backups/, or ~/.local/state/corvane/backups/ when XDG_STATE_HOME is
+// unset, empty or not an absolute path. Without either variable it is a corvane::Error.
+std::filesystem::path backup_folder();
+
+// Creates the folder and any missing parent with rights 0700; folders that exist stay as they
+// are. A failure is a corvane::Error.
+void create_backup_folder(const std::filesystem::path& folder);
+
+// Writes `record` as a new backup in `folder`, creating it as create_backup_folder does, then
+// removes the oldest backups beyond `keep`. Gives the new file's path. A failure is a
+// corvane::Error whose message says what could not be done and why.
+std::filesystem::path keep_backup(const Config_Record& record, const std::filesystem::path& folder,
+                                  std::chrono::system_clock::time_point taken,
+                                  std::size_t keep = backups_kept);
+
+// The backups in `folder`, newest first: the files named as above, nothing else. A folder that
+// does not exist holds none; one that cannot be read is a corvane::Error.
+std::vector<std::filesystem::path> list_backups(const std::filesystem::path& folder);
+
+// Keeps `record` as a backup in the backup folder now. A backup is never worth stopping an
+// operation for, so a failure comes back as the message to show, and success as nothing.
+std::optional<std::string> back_up_sim(const Config_Record& record);
+
+} // namespace corvane

@@ -1,0 +1,210 @@
+// The backups of SIMs: their folder, names, contents, rotation and failures; and the settings
+// file's backup option.
+#include "backup_option.h"
+#include "config_file.h"
+#include "error.h"
+#include "sim_backups.h"
+#include "storage_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+
+using namespace corvane;
+using namespace corvane::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// 2026-12-16 18:42:30 UTC.
+const std::chrono::system_clock::time_point noon_ish{std::chrono::seconds(1797446550)};
+
+unsigned rights_of(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 0777;
+}
+
+std::vector<std::string> file_names(const std::vector<fs::path>& paths) {
+    std::vector<std::string> names;
+    for (const auto& path : paths)
+        names.push_back(path.filename().string());
+    return names;
+}
+
+// Sets an environment variable for one scope; nullopt unsets it.
+class Scoped_Env {
+public:
+    Scoped_Env(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        set(value);
+    }
+    ~Scoped_Env() { set(old_); }
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::string keep_error(const Config_Record& record, const fs::path& folder) {
+    try {
+        keep_backup(record, folder, noon_ish);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(Sim_Backups, are_private_sim_files_named_by_utc_time_and_listed_newest_first) {
+    Temp_Folder temp;
+    Recording_Sink sink;
+    Config_Record record(sink);
+    record.assign(83, "777");
+    const fs::path folder = temp / "state/corvane/backups";
+
+    const fs::path first = keep_backup(record, folder, noon_ish);
+    const fs::path second = keep_backup(record, folder, noon_ish + 300ms);
+    const fs::path third = keep_backup(record, folder, noon_ish);
+    const fs::path later = keep_backup(record, folder, noon_ish + 1s);
+
+    EXPECT_EQ(first, folder / "2026-12-16_18-42-30Z.sim");
+    EXPECT_EQ(second, folder / "2026-12-16_18-42-30Z_02.sim") << "the same second";
+    EXPECT_EQ(third, folder / "2026-12-16_18-42-30Z_03.sim");
+    EXPECT_EQ(later, folder / "2026-12-16_18-42-31Z.sim");
+
+    // The file is what File, Save writes for the same record.
+    save_config_file(record, temp / "saved.sim");
+    EXPECT_EQ(read_bytes(first), read_bytes(temp / "saved.sim"));
+
+    // Every folder the backup made is private, and so is the file.
+    for (const fs::path& made : {temp / "state", temp / "state/corvane", folder})
+        EXPECT_EQ(rights_of(made), 0700u) << made;
+    EXPECT_EQ(rights_of(first), 0600u);
+
+    // Files of other names are no backups.
+    write_bytes(folder / "notes.sim", "");
+    write_bytes(folder / "2026-12-16_18-42-30Z.sim~", "");
+    EXPECT_EQ(list_backups(folder), (std::vector<fs::path>{later, third, second, first}));
+    EXPECT_TRUE(list_backups(temp / "none yet").empty());
+}
+
+TEST(Sim_Backups, keep_the_newest_two_hundred_and_nothing_else_is_removed) {
+    Temp_Folder temp;
+    Recording_Sink sink;
+    Config_Record record(sink);
+    const fs::path folder = temp / "backups";
+    fs::create_directories(folder);
+    write_bytes(folder / "mine.sim", "kept");
+
+    for (int i = 0; i < 200; ++i)
+        keep_backup(record, folder, noon_ish + std::chrono::hours(i));
+    EXPECT_EQ(list_backups(folder).size(), 200u);
+    EXPECT_EQ(list_backups(folder).back().filename(), "2026-12-16_18-42-30Z.sim");
+
+    keep_backup(record, folder, noon_ish + std::chrono::hours(500));
+    const auto kept = file_names(list_backups(folder));
+    ASSERT_EQ(kept.size(), 200u);
+    EXPECT_EQ(kept.front(), "2027-01-06_14-42-30Z.sim");
+    EXPECT_EQ(kept.back(), "2026-12-16_19-42-30Z.sim") << "the oldest went";
+    EXPECT_EQ(read_bytes(folder / "mine.sim"), "kept");
+}
+
+TEST(Sim_Backups, a_backup_that_cannot_be_written_is_an_error_with_its_reason) {
+    Temp_Folder temp;
+    Recording_Sink sink;
+    Config_Record record(sink);
+
+    // A file where a folder should be: even root cannot make a folder there.
+    write_bytes(temp / "state", "");
+    EXPECT_EQ(keep_error(record, temp / "state/corvane/backups"),
+              "Cannot create the backup folder " + (temp / "state/corvane").string() +
+                  ": Not a directory");
+
+    // A folder without write permission keeps no half backup.
+    fs::create_directories(temp / "locked");
+    fs::permissions(temp / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    auto outcome = run_in_child(
+        true, [] {}, [&] { keep_backup(record, temp / "locked", noon_ish); });
+    if (!outcome.skipped.empty())
+        GTEST_SKIP() << outcome.skipped;
+    EXPECT_EQ(outcome.error,
+              "Cannot write a backup in " + (temp / "locked").string() + ": Permission denied");
+    EXPECT_TRUE(fs::is_empty(temp / "locked"));
+}
+
+TEST(Sim_Backups, the_folder_follows_xdg_state_home_and_back_up_sim_reports_instead_of_raising) {
+    Temp_Folder temp;
+    struct Case {
+        std::optional<std::string> state_home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {(temp / "state").string(), temp / "state/corvane/backups"},
+        {std::nullopt, temp / "home/.local/state/corvane/backups"},
+        {"", temp / "home/.local/state/corvane/backups"},
+        {"relative/state", temp / "home/.local/state/corvane/backups"}, // only absolute counts
+    };
+    Scoped_Env home("HOME", (temp / "home").string());
+    for (const auto& c : cases) {
+        Scoped_Env state("XDG_STATE_HOME", c.state_home);
+        EXPECT_EQ(backup_folder(), c.expected) << c.state_home.value_or("(unset)");
+    }
+
+    Recording_Sink sink;
+    Config_Record record(sink);
+    Scoped_Env state("XDG_STATE_HOME", (temp / "state").string());
+    EXPECT_EQ(back_up_sim(record), std::nullopt);
+    EXPECT_EQ(list_backups(temp / "state/corvane/backups").size(), 1u);
+
+    write_bytes(temp / "file", "");
+    Scoped_Env blocked("XDG_STATE_HOME", (temp / "file").string());
+    const auto failure = back_up_sim(record);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, "No backup of the SIM was kept. Cannot create the backup folder " +
+                            (temp / "file/corvane").string() + ": Not a directory");
+}
+
+TEST(Backup_Option, is_off_unless_the_settings_file_holds_it_and_keeps_the_other_lines) {
+    Temp_Folder folder;
+    const fs::path file = folder / "Corvane_Programmer.ini";
+    EXPECT_FALSE(Load_Backup_Option(folder.path())) << "no file";
+
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{"yes", false}, Case{"", false}}) {
+        write_bytes(file, std::string("[settings]\r\nbackup_before_write=") + c.value + "\r\n");
+        EXPECT_EQ(Load_Backup_Option(folder.path()), c.on) << c.value;
+    }
+
+    write_bytes(file, "; mine\n[Settings]\nPort_Number=/dev/ttyUSB0\n\n[Other]\nx=1\n");
+    Save_Backup_Option(true, folder.path());
+    EXPECT_EQ(read_bytes(file), "; mine\n[Settings]\nPort_Number=/dev/ttyUSB0\n"
+                                "Backup_Before_Write=1\n\n[Other]\nx=1\n");
+    EXPECT_TRUE(Load_Backup_Option(folder.path()));
+    Save_Backup_Option(false, folder.path());
+    EXPECT_FALSE(Load_Backup_Option(folder.path()));
+
+    write_bytes(folder / "not a folder", "");
+    try {
+        Save_Backup_Option(true, folder / "not a folder");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " +
+                      (folder / "not a folder/Corvane_Programmer.ini").string());
+    }
+}

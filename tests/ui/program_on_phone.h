@@ -1,0 +1,69 @@
+#pragma once
+
+#include "program.h"
+#include "threaded_phone.h"
+#include "ui_fixture.h"
+
+#include <QPushButton>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A phone that answers slowly enough for the operator to act during an operation.
+inline corvane::Phone_Options slow_phone() {
+    corvane::Phone_Options options;
+    options.answer_delay = std::chrono::milliseconds(5);
+    return options;
+}
+
+// A phonebook holding `numbers` from entry 81 on; an empty text leaves its entry unused.
+inline corvane::Phonebook book_of(const std::vector<std::string>& numbers) {
+    corvane::Phonebook book;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (!numbers[i].empty())
+            book.store(81 + static_cast<int>(i), {numbers[i], 129, ""});
+    return book;
+}
+
+// The program with its port open on the phone.
+struct Program_On_Phone {
+    corvane::Threaded_Phone phone;
+    Program_Folder folder;
+    Recording_Sink sink;
+    std::unique_ptr<corvane::Program> program;
+
+    explicit Program_On_Phone(corvane::Phonebook book = {},
+                              corvane::Phone_Options options = slow_phone(),
+                              const std::string& more_settings = {})
+        : phone(options, std::move(book)) {
+        folder.write_settings(phone.path(), more_settings);
+        program = std::make_unique<corvane::Program>(
+            corvane::Program::Options{[this] { return folder.path(); }, &sink, &sink});
+        program->Form1.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program->state.port.is_open(); }, 5000));
+    }
+
+    corvane::TForm1& form() { return program->Form1; }
+
+    bool buttons_enabled() {
+        return form().Btn_Read_->isEnabled() && form().Btn_Send_->isEnabled() &&
+               form().Btn_Erase_->isEnabled();
+    }
+
+    // Clicks `button`; `during` runs once the operation is under way.
+    void run(QPushButton* button, const std::function<void()>& during = {}) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            EXPECT_FALSE(buttons_enabled()) << "the operation is running";
+            if (during)
+                during();
+            ran = true;
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(buttons_enabled());
+    }
+};
