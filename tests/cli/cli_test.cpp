@@ -210,12 +210,14 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
         EXPECT_EQ(r.err, "File not found.\n");
     }
     {
-        Pty_Phone phone;
+        Pty_Phone phone({}, phonebook_of(configuration));
         write_file(dir / "unsafe.sim", "1\r\n2\r\n3\"ATD112;\r\n");
         Result r = run_corvane(with({"write", (dir / "unsafe.sim").string()}, port_options(phone)));
-        EXPECT_EQ(r.code, 3);
-        EXPECT_EQ(r.err, "Entry 83 holds a character that cannot be sent to the phone.\n");
-        EXPECT_EQ(r.last_line(), "Phone error");
+        EXPECT_EQ(r.code, 5);
+        EXPECT_EQ(r.err, "Entry 83 cannot be sent to the phone: its character 2 is a double quote; "
+                         "nothing was written to the SIM.\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(phone.phonebook(), phonebook_of(configuration));
     }
 }
 
