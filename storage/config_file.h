@@ -14,7 +14,8 @@ namespace corvane {
 // file cannot be opened, read or written. Opening is tried twice.
 
 // Writes the entries' current texts in entry order. The file is replaced whole: a save that fails
-// part-way leaves the previous file as it was.
+// part-way leaves the previous file as it was. An entry holding a byte that the file cannot keep
+// as it is (CR, LF, byte 26) refuses the save, naming the entry, before the file is touched.
 void save_config_file(const Config_Record& record, const std::filesystem::path& file);
 
 // Assigns entries 81 to 96 in order from the file's lines, as program assignments: each entry's

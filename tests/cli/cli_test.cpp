@@ -210,6 +210,18 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
         EXPECT_EQ(r.err, "File not found.\n");
     }
     {
+        std::vector<std::string> numbers = configuration;
+        numbers[1] = "69\x1a"
+                     "8"; // what a *.sim file reads as its end
+        Pty_Phone phone({}, phonebook_of(numbers));
+        write_file(dir / "kept.sim", "old\r\n");
+        Result r = run_corvane(with({"read", (dir / "kept.sim").string()}, port_options(phone)));
+        EXPECT_EQ(r.code, 5);
+        EXPECT_EQ(r.err, "Entry 82 cannot be saved: its character 3 is byte 26 (Ctrl-Z), which a "
+                         "*.sim file cannot keep; the file was not changed.\n");
+        EXPECT_EQ(slurp(dir / "kept.sim"), "old\r\n");
+    }
+    {
         Pty_Phone phone({}, phonebook_of(configuration));
         write_file(dir / "unsafe.sim", "1\r\n2\r\n3\"ATD112;\r\n");
         Result r = run_corvane(with({"write", (dir / "unsafe.sim").string()}, port_options(phone)));

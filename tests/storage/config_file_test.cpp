@@ -113,6 +113,42 @@ TEST(Config_File, every_byte_but_the_line_ends_and_ctrl_z_survives_a_save_and_a_
     EXPECT_TRUE(sink.messages.empty());
 }
 
+TEST(Config_File, a_value_the_file_cannot_keep_is_never_saved_and_the_old_file_stays) {
+    struct Case {
+        int entry;
+        std::string value;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {81,
+         "61\x1a"
+         "1",
+         "its character 3 is byte 26 (Ctrl-Z)"},
+        {85, "12\r34", "its character 3 is a CR"},
+        {88, "5\n", "its character 2 is an LF"},
+    };
+    const std::string previous = read_bytes(fixture("config/full.sim"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Temp_Folder folder;
+        write_bytes(folder / "unit.sim", previous);
+        Recording_Sink sink;
+        Config_Record record(sink);
+        record.assign(c.entry, c.value);
+        try {
+            save_config_file(record, folder / "unit.sim");
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Entry " + std::to_string(c.entry) +
+                                                 " cannot be saved: " + c.reason +
+                                                 ", which a *.sim file cannot keep; the file was "
+                                                 "not changed");
+        }
+        EXPECT_EQ(read_bytes(folder / "unit.sim"), previous);
+        EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"unit.sim"});
+    }
+}
+
 TEST(Config_File, a_load_assigns_each_line_to_its_entry_whatever_the_file_looks_like) {
     const std::string long_line(1 << 20, '7');
     struct Case {
