@@ -65,6 +65,8 @@ void load_config_file(Config_Record& record, const std::filesystem::path& file) 
         Config_Line_Reader lines(input.fd(), config_file_limit);
         for (int n = first_entry; n <= last_entry; ++n)
             record.assign(n, lines.next_line());
+    } catch (const Not_Regular_File& e) {
+        throw Error("Not a regular file (" + e.kind() + ")");
     } catch (const std::system_error& e) {
         throw Error(io_error_text(e.code().value(), file));
     }

@@ -22,7 +22,9 @@ void save_config_file(const Config_Record& record, const std::filesystem::path& 
 // change rule runs before the next line is read, and an error it raises is shown through the
 // record's error sink while the load goes on. A line the file lacks assigns the empty text; lines
 // after the sixteenth are not read. A load that fails part-way leaves the entries already assigned
-// with their new texts. The file is never created or changed.
+// with their new texts. The file is never created or changed. A name that is not a regular file
+// is refused at once, without waiting: "Not a regular file (a named pipe)", "(a socket)" or
+// "(a device)".
 void load_config_file(Config_Record& record, const std::filesystem::path& file);
 
 // More than this many bytes in the first sixteen lines is refused with "I/O error 27" (file too

@@ -35,16 +35,38 @@ void Open_File::close() {
         throw_system_error(errno);
 }
 
+Not_Regular_File::Not_Regular_File(std::string kind)
+    : std::system_error(EINVAL, std::generic_category(), "not a regular file"),
+      kind_(std::move(kind)) {}
+
+namespace {
+
+void refuse_unless_regular(const struct stat& status) {
+    if (S_ISREG(status.st_mode))
+        return;
+    if (S_ISDIR(status.st_mode))
+        throw_system_error(EISDIR);
+    if (S_ISFIFO(status.st_mode))
+        throw Not_Regular_File("a named pipe");
+    if (S_ISSOCK(status.st_mode))
+        throw Not_Regular_File("a socket");
+    throw Not_Regular_File("a device");
+}
+
+} // namespace
+
 Open_File open_for_reading(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        throw_system_error(errno);
+    refuse_unless_regular(status);
+    // Without waiting all the same, and checked again: the name may have changed meanwhile.
     Open_File opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (opened.fd() < 0)
         throw_system_error(errno);
-    struct stat status {};
     if (::fstat(opened.fd(), &status) != 0)
         throw_system_error(errno);
-    if (S_ISDIR(status.st_mode))
-        throw_system_error(EISDIR);
-    // Reads block again from here on: the open was the only step that could wait forever.
+    refuse_unless_regular(status);
     int flags = ::fcntl(opened.fd(), F_GETFL);
     if (flags < 0 || ::fcntl(opened.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw_system_error(errno);
@@ -75,11 +97,6 @@ void write_all(int fd, std::string_view bytes) {
 
 std::string read_whole_file(const std::filesystem::path& file, std::size_t limit) {
     Open_File input = open_for_reading(file);
-    struct stat status {};
-    if (::fstat(input.fd(), &status) != 0)
-        throw_system_error(errno);
-    if (!S_ISREG(status.st_mode))
-        throw_system_error(EINVAL);
     std::string bytes;
     char buffer[65536];
     while (std::size_t count = read_some(input.fd(), buffer, sizeof buffer)) {

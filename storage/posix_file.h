@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace corvane {
 
@@ -30,8 +31,20 @@ private:
     int fd_ = -1;
 };
 
-// Opens for reading without waiting: a FIFO or device at that name must not hold the program. A
-// folder is refused with EISDIR, as a write would be.
+// Raised where only a regular file will do and the name is a FIFO, a device or a socket.
+class Not_Regular_File : public std::system_error {
+public:
+    explicit Not_Regular_File(std::string kind);
+    // "a named pipe", "a device" or "a socket"
+    const std::string& kind() const { return kind_; }
+
+private:
+    std::string kind_;
+};
+
+// Opens a regular file for reading. Anything else is refused at once, before it is opened: a
+// FIFO or a device could hold the program for ever, and opening a device can act on it. A folder
+// is refused with EISDIR, as a write would be; the rest with Not_Regular_File.
 Open_File open_for_reading(const std::filesystem::path& file);
 
 // Reads what is there up to `size` bytes; 0 at the end of the file.
@@ -39,8 +52,8 @@ std::size_t read_some(int fd, char* buffer, std::size_t size);
 
 void write_all(int fd, std::string_view bytes);
 
-// The whole of a regular file. A larger file than `limit` fails with EFBIG rather than taking
-// all memory.
+// The whole of a regular file, opened as above. A larger file than `limit` fails with EFBIG
+// rather than taking all memory.
 std::string read_whole_file(const std::filesystem::path& file, std::size_t limit);
 
 } // namespace corvane

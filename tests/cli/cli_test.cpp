@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -208,6 +209,13 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
             run_corvane(with({"write", (dir / "missing.sim").string()}, port_options(phone)));
         EXPECT_EQ(r.code, 5);
         EXPECT_EQ(r.err, "File not found.\n");
+    }
+    {
+        ASSERT_EQ(mkfifo((dir / "pipe.sim").c_str(), 0666), 0);
+        Result r = run_corvane({"describe", (dir / "pipe.sim").string()});
+        EXPECT_EQ(r.code, 5);
+        EXPECT_EQ(r.err, "Not a regular file (a named pipe)\n");
+        EXPECT_EQ(r.out, "");
     }
     {
         std::vector<std::string> numbers = configuration;

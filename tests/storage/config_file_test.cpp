@@ -2,15 +2,20 @@
 #include "config_record.h"
 #include "entry_table.h"
 #include "main_form_model.h"
+#include "posix_file.h"
 #include "storage_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -244,6 +249,16 @@ TEST(Config_File, a_file_that_cannot_be_used_gives_its_error_and_changes_nothing
     Temp_Folder folder;
     write_bytes(folder / "plain.sim", "");
     fs::create_directory(folder / "folder.sim");
+    fs::resize_file(folder / "plain.sim", config_file_limit + 1); // sparse: no line end in it
+    ASSERT_EQ(::mkfifo((folder / "pipe.sim").c_str(), 0666), 0);
+    // A writer that stays silent: a read would wait for ever.
+    Open_File writer(::open((folder / "pipe.sim").c_str(), O_RDWR | O_NONBLOCK));
+    ASSERT_GE(writer.fd(), 0);
+    Open_File socket(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (folder / "socket.sim").c_str());
+    ASSERT_EQ(::bind(socket.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const std::string long_name(300, 'n');
     const Failing_Case cases[] = {
         {"load of a missing file", folder / "missing.sim", true, "File not found"},
@@ -252,7 +267,12 @@ TEST(Config_File, a_file_that_cannot_be_used_gives_its_error_and_changes_nothing
         {"load below a file", folder / "plain.sim" / "a.sim", true, "Invalid filename"},
         {"load of a folder", folder / "folder.sim", true, "File access denied"},
         {"load of a name too long", folder / long_name, true, "I/O error 36"},
-        {"load of a device without end", "/dev/zero", true, "I/O error 27"},
+        {"load of a file without end", folder / "plain.sim", true, "I/O error 27"},
+        // Refused at once, without waiting for a writer or opening the device.
+        {"load of a FIFO", folder / "pipe.sim", true, "Not a regular file (a named pipe)"},
+        {"load of a socket", folder / "socket.sim", true, "Not a regular file (a socket)"},
+        {"load of a device without end", "/dev/zero", true, "Not a regular file (a device)"},
+        {"load of a terminal", "/dev/tty", true, "Not a regular file (a device)"},
         {"save into a missing folder", folder / "no such folder" / "a.sim", false,
          "Invalid filename"},
         {"save over a folder", folder / "folder.sim", false, "File access denied"},
@@ -270,7 +290,8 @@ TEST(Config_File, a_file_that_cannot_be_used_gives_its_error_and_changes_nothing
             EXPECT_EQ(std::string(e.what()), c.message);
         }
         EXPECT_EQ(entries_of(record), entries_of(untouched));
-        EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"folder.sim", "plain.sim"}));
+        EXPECT_EQ(names_in(folder.path()),
+                  (std::vector<std::string>{"folder.sim", "pipe.sim", "plain.sim", "socket.sim"}));
     }
 }
 
