@@ -3,6 +3,7 @@
 #include "comm_functions.h"
 #include "config_file.h"
 #include "configuration_text.h"
+#include "escaped_text.h"
 #include "main_form_model.h"
 #include "qt_event_pump.h"
 #include "qt_phone_link.h"
@@ -139,8 +140,8 @@ private:
         for (int n = first_entry; n <= last_entry; ++n)
             if (expected.entry(n) != found.entry(n)) {
                 ++differences;
-                out_ << "Entry " << n << ": expected \"" << expected.entry(n) << "\", found \""
-                     << found.entry(n) << "\"\n";
+                out_ << "Entry " << n << ": expected \"" << escaped_text(expected.entry(n))
+                     << "\", found \"" << escaped_text(found.entry(n)) << "\"\n";
             }
         if (differences == 0)
             return Exit_Code::ok;

@@ -320,3 +320,35 @@ TEST(Command_Line_Programmer, port_and_limit_come_from_the_settings_file_beside_
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
 }
+
+TEST(Command_Line_Programmer, values_from_files_and_phones_are_printed_escaped) {
+    Temp_Dir dir;
+    std::vector<std::string> lines = configuration;
+    lines[0] = "6\x1b]0;owned\x07"; // would retitle the terminal
+    lines[4] = "\x1b[2J4711";       // would clear it
+    lines[5] = "1\r"
+               "Entry 85: expected \"x\""; // not an integer: shown in an error
+    write_file(dir / "odd.sim", sim_file(lines));
+    std::vector<std::string> on_sim = configuration;
+    on_sim[1] = "69\x1b[1AEntry 99"; // would overwrite the line printed before it
+    Pty_Phone phone({}, phonebook_of(on_sim));
+
+    Result described = run_corvane({"describe", (dir / "odd.sim").string()});
+    Result verified =
+        run_corvane(with({"verify", (dir / "odd.sim").string()}, port_options(phone)));
+
+    EXPECT_NE(described.out.find("N1 (81): 6\\x1B]0;owned\\x07\n"), std::string::npos)
+        << described.out;
+    EXPECT_NE(described.out.find("  85: \\x1B[2J4711\n"), std::string::npos) << described.out;
+    EXPECT_NE(verified.out.find("Entry 82: expected \"698765432\", found \"69\\x1B[1AEntry 99\"\n"),
+              std::string::npos)
+        << verified.out;
+    EXPECT_NE(described.err.find("'1\\rEntry 85: expected \"x\"' is not a valid integer value."),
+              std::string::npos)
+        << described.err;
+    for (const Result* r : {&described, &verified})
+        for (char byte : {'\x1b', '\x07', '\r'}) {
+            EXPECT_EQ(r->out.find(byte), std::string::npos) << int(byte);
+            EXPECT_EQ(r->err.find(byte), std::string::npos) << int(byte);
+        }
+}
