@@ -18,17 +18,6 @@ namespace {
 
 constexpr int open_attempts = 2;
 
-Open_File open_config_for_reading(const std::filesystem::path& file) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return open_for_reading(file);
-        } catch (const std::system_error&) {
-            if (attempt >= open_attempts)
-                throw;
-        }
-    }
-}
-
 // Why a *.sim file cannot keep `text` as a line, or nothing when it can: reading it back ends
 // the line at an LF and the file at byte 26, and a CR is a line end to any other reader of a
 // text file.
@@ -61,7 +50,7 @@ void save_config_file(const Config_Record& record, const std::filesystem::path& 
 
 void load_config_file(Config_Record& record, const std::filesystem::path& file) {
     try {
-        Open_File input = open_config_for_reading(file);
+        Open_File input = with_attempts(open_attempts, [&] { return open_for_reading(file); });
         Config_Line_Reader lines(input.fd(), config_file_limit);
         for (int n = first_entry; n <= last_entry; ++n)
             record.assign(n, lines.next_line());

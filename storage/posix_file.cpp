@@ -1,7 +1,11 @@
 #include "posix_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -105,6 +109,33 @@ std::string read_whole_file(const std::filesystem::path& file, std::size_t limit
         bytes.append(buffer, count);
     }
     return bytes;
+}
+
+New_File create_beside(const std::filesystem::path& target, std::string_view tag, unsigned mode) {
+    static std::mt19937_64 random(
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int tries = 0; tries < 100; ++tries) {
+        // A short name stays within every name length limit.
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
+        std::filesystem::path name =
+            target.parent_path() /
+            ("." + target.filename().string().substr(0, 32) + suffix + std::string(tag));
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return {Open_File(fd), name};
+        if (errno != EEXIST)
+            throw_system_error(errno);
+    }
+    throw_system_error(EEXIST);
+}
+
+void sync_folder_of(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    Open_File dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd() >= 0)
+        ::fsync(dir.fd());
 }
 
 } // namespace corvane

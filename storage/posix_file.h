@@ -12,6 +12,19 @@ namespace corvane {
 // caller can turn them into the message its operator reads.
 [[noreturn]] void throw_system_error(int error_number);
 
+// Runs `step` up to `attempts` times while it fails with std::system_error; the last failure
+// passes on.
+template <class Step> auto with_attempts(int attempts, Step step) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return step();
+        } catch (const std::system_error&) {
+            if (attempt >= attempts)
+                throw;
+        }
+    }
+}
+
 // An open file descriptor, closed when it goes out of scope.
 class Open_File {
 public:
@@ -51,6 +64,19 @@ Open_File open_for_reading(const std::filesystem::path& file);
 std::size_t read_some(int fd, char* buffer, std::size_t size);
 
 void write_all(int fd, std::string_view bytes);
+
+// A new file of its own beside `target`, created with `mode` (under the umask) and a unique
+// hidden name that begins with the target's name and ends in `tag` (".tmp", ".old"). Creating it
+// needs the right to write in the target's folder.
+struct New_File {
+    Open_File file;
+    std::filesystem::path name;
+};
+New_File create_beside(const std::filesystem::path& target, std::string_view tag, unsigned mode);
+
+// Hurries a new, renamed or removed name in the target's folder to the disk: the rename or
+// removal itself has happened already, so a failure here is not reported.
+void sync_folder_of(const std::filesystem::path& target);
 
 // The whole of a regular file, opened as above. A larger file than `limit` fails with EFBIG
 // rather than taking all memory.

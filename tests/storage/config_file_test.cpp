@@ -356,24 +356,33 @@ TEST(Config_File, too_many_open_files_is_reported_as_such) {
 }
 
 TEST(Config_File, a_save_that_fails_part_way_leaves_the_previous_file_whole) {
-    Temp_Folder folder;
     const std::string previous = read_bytes(fixture("config/full.sim"));
-    write_bytes(folder / "a.sim", previous);
     Recording_Sink sink;
     Config_Record record(sink);
     record.assign(81, std::string(4096, '9'));
+    // Room for a copy of the previous file, not for the new one.
     auto limit_file_size = [] {
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small{100, 100};
+        rlimit small{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &small);
     };
+    // A second link makes the save write into the file itself; one alone is replaced by a rename.
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "written in place" : "renamed over");
+        Temp_Folder folder;
+        write_bytes(folder / "a.sim", previous);
+        if (linked)
+            fs::create_hard_link(folder / "a.sim", folder / "b.sim");
+        const std::vector<std::string> names = names_in(folder.path());
 
-    auto outcome =
-        run_in_child(false, limit_file_size, [&] { save_config_file(record, folder / "a.sim"); });
+        auto outcome = run_in_child(false, limit_file_size,
+                                    [&] { save_config_file(record, folder / "a.sim"); });
 
-    EXPECT_EQ(outcome.error, "I/O error 27");
-    EXPECT_EQ(read_bytes(folder / "a.sim"), previous);
-    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"a.sim"});
+        EXPECT_EQ(outcome.error, "I/O error 27");
+        EXPECT_EQ(read_bytes(folder / "a.sim"), previous);
+        EXPECT_EQ(fs::hard_link_count(folder / "a.sim"), linked ? 2u : 1u);
+        EXPECT_EQ(names_in(folder.path()), names);
+    }
 }
 
 TEST(Config_File, a_save_keeps_the_rights_of_the_file_and_writes_through_a_link) {
