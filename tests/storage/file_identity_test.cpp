@@ -61,8 +61,21 @@ gid_t nobody_group() {
     return nobody ? nobody->pw_gid : 65534;
 }
 
+// Whether the file system of the test folders keeps user.* attributes; without them the
+// attribute row is skipped and the others go on without one.
+bool attributes_kept() {
+    static const bool kept = [] {
+        Temp_Folder folder;
+        write_bytes(folder / "probe", "");
+        return ::setxattr((folder / "probe").c_str(), "user.note", "kept", 4, 0) == 0;
+    }();
+    return kept;
+}
+
 void set_note(const fs::path& file) {
-    ASSERT_EQ(::setxattr(file.c_str(), "user.note", "kept", 4, 0), 0) << std::strerror(errno);
+    if (attributes_kept()) {
+        ASSERT_EQ(::setxattr(file.c_str(), "user.note", "kept", 4, 0), 0) << std::strerror(errno);
+    }
 }
 
 enum class Route { renamed, in_place };
@@ -143,6 +156,11 @@ TEST(Save_Identity, owner_group_mode_attributes_and_links_stay_and_no_half_file_
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "an extended attribute" && !attributes_kept()) {
+            std::cout << "[  SKIPPED ] " << c.what << ": the file system of "
+                      << fs::temp_directory_path() << " refuses user.* attributes\n";
+            continue;
+        }
         Temp_Folder folder;
         const fs::path file = c.make(folder);
         if (::testing::Test::HasFatalFailure())
