@@ -4,9 +4,11 @@
 #include "comm_functions.h"
 #include "config_file.h"
 #include "configuration_text.h"
+#include "escaped_text.h"
 #include "main_form_model.h"
 #include "qt_event_pump.h"
 #include "qt_phone_link.h"
+#include "sendable_record.h"
 #include "settings_file.h"
 #include "terminal_view.h"
 #include "tracing_line.h"
@@ -81,11 +83,14 @@ private:
     }
 
     Exit_Code phone_command() {
-        // The file is loaded before the phone is touched: a file error costs no SIM write.
+        // The file is loaded and checked before the phone is touched: a file error or an entry
+        // that cannot be sent costs no SIM write.
         Form form(view_);
         std::unique_ptr<Form> expected;
-        if (line_.command == "write")
+        if (line_.command == "write") {
             load_config_file(form.model.record(), *line_.file);
+            check_record_sendable(form.model.record());
+        }
         if (line_.command == "verify") {
             expected = std::make_unique<Form>(view_);
             load_config_file(expected->model.record(), *line_.file);
@@ -144,8 +149,8 @@ private:
         for (int n = first_entry; n <= last_entry; ++n)
             if (expected.entry(n) != found.entry(n)) {
                 ++differences;
-                out_ << "Entry " << n << ": expected \"" << expected.entry(n) << "\", found \""
-                     << found.entry(n) << "\"\n";
+                out_ << "Entry " << n << ": expected \"" << escaped_text(expected.entry(n))
+                     << "\", found \"" << escaped_text(found.entry(n)) << "\"\n";
             }
         if (differences == 0)
             return Exit_Code::ok;

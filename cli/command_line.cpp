@@ -119,7 +119,8 @@ exit codes:
   2  usage error
   3  phone error (the phone refused a command)
   4  connection error (no answer, or the port cannot be opened)
-  5  file error
+  5  file error: a file that cannot be read or saved, a value a *.sim file cannot keep,
+     or an entry that cannot be sent to the phone (then nothing is sent)
 )";
 }
 

@@ -1,5 +1,7 @@
 #include "configuration_text.h"
 
+#include "escaped_text.h"
+
 #include <sstream>
 
 namespace corvane {
@@ -7,7 +9,7 @@ namespace corvane {
 namespace {
 
 std::string shown(const std::string& text) {
-    return text.empty() ? "(empty)" : text;
+    return text.empty() ? "(empty)" : escaped_text(text);
 }
 
 const Receiver_Grid* grid_of(int entry) {
@@ -41,7 +43,7 @@ std::string describe_configuration(const Main_Form_Model& form) {
         out << "  " << n << ": " << shown(form.entry(n)) << "\n";
     out << "Options\n";
     for (const auto& layout : flag_layouts) {
-        out << "  " << layout.entry << " " << form.entry(layout.entry);
+        out << "  " << layout.entry << " " << escaped_text(form.entry(layout.entry));
         if (const Receiver_Grid* grid = grid_of(layout.entry))
             out << " " << grid->title;
         out << "\n";

@@ -1,5 +1,7 @@
 #include "terminal_view.h"
 
+#include "escaped_text.h"
+
 namespace corvane {
 
 void Terminal_View::set_status_text(const std::string& text) {
@@ -14,7 +16,8 @@ void Terminal_View::set_progress(int position) {
 
 void Terminal_View::show_error(const std::string& message) {
     clear_progress();
-    err_ << error_box_text(message) << '\n';
+    // A message can carry a value from a file or a phone.
+    err_ << escaped_text(error_box_text(message)) << '\n';
 }
 
 void Terminal_View::draw() {

@@ -1,5 +1,7 @@
 #include "tracing_line.h"
 
+#include "escaped_text.h"
+
 #include <cstdio>
 
 namespace corvane {
@@ -12,27 +14,6 @@ Tracing_Line::~Tracing_Line() {
     flush(received_, '<');
 }
 
-std::string Tracing_Line::escaped(const std::string& bytes) {
-    std::string text;
-    for (char c : bytes) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '\r')
-            text += "\\r";
-        else if (c == '\n')
-            text += "\\n";
-        else if (c == '\\')
-            text += "\\\\";
-        else if (byte >= 0x20 && byte < 0x7F)
-            text += c;
-        else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            text += hex;
-        }
-    }
-    return text;
-}
-
 void Tracing_Line::flush(Pending& pending, char direction) {
     if (pending.bytes.empty())
         return;
@@ -40,7 +21,7 @@ void Tracing_Line::flush(Pending& pending, char direction) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%5lld.%03lld", static_cast<long long>(ms / 1000),
                   static_cast<long long>(ms % 1000));
-    log_ << stamp << ' ' << direction << ' ' << escaped(pending.bytes) << '\n';
+    log_ << stamp << ' ' << direction << ' ' << escaped_text(pending.bytes) << '\n';
     log_.flush();
     pending.bytes.clear();
 }

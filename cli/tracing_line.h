@@ -23,9 +23,6 @@ public:
     std::optional<char> read_byte() override;
     void close() override;
 
-    // "\r", "\n", "\\", "\xHH" for the other bytes outside printable ASCII.
-    static std::string escaped(const std::string& bytes);
-
 private:
     struct Pending {
         std::string bytes;

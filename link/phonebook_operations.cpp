@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "phonebook_commands.h"
+#include "sendable_record.h"
 
 #include <optional>
 
@@ -64,6 +65,8 @@ void Phonebook_Operations::Read_SIM() {
 }
 
 void Phonebook_Operations::Write_SIM() {
+    // Nothing is sent unless every entry can be: a refusal half-way would leave the SIM mixed.
+    check_record_sendable(record_);
     std::optional<int> refused;
     run({"Writing", "Writing OK"}, [&](int n) {
         // Each field is read just before its own command, so edits made meanwhile count.

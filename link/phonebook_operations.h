@@ -30,9 +30,10 @@ public:
                          Operation_View& view);
 
     void Read_SIM();
-    // An entry whose text holds a byte that would break out of the command (a double quote or a
-    // control byte) is not sent: the write stops as on a phone error, and then the reason is
-    // raised as an error for the caller to show.
+    // A record with an entry that cannot be sent (see sendable_record.h) is refused whole, with
+    // the reason raised as an error, before anything is sent. An entry that an edit during the
+    // write makes unsendable (a double quote or a control byte) is not sent at its turn: the write
+    // stops as on a phone error, and then the reason is raised as an error for the caller to show.
     void Write_SIM();
     void Erase_SIM();
 

@@ -14,14 +14,17 @@ namespace corvane {
 // file cannot be opened, read or written. Opening is tried twice.
 
 // Writes the entries' current texts in entry order. The file is replaced whole: a save that fails
-// part-way leaves the previous file as it was.
+// part-way leaves the previous file as it was. An entry holding a byte that the file cannot keep
+// as it is (CR, LF, byte 26) refuses the save, naming the entry, before the file is touched.
 void save_config_file(const Config_Record& record, const std::filesystem::path& file);
 
 // Assigns entries 81 to 96 in order from the file's lines, as program assignments: each entry's
 // change rule runs before the next line is read, and an error it raises is shown through the
 // record's error sink while the load goes on. A line the file lacks assigns the empty text; lines
 // after the sixteenth are not read. A load that fails part-way leaves the entries already assigned
-// with their new texts. The file is never created or changed.
+// with their new texts. The file is never created or changed. A name that is not a regular file
+// is refused at once, without waiting: "Not a regular file (a named pipe)", "(a socket)" or
+// "(a device)".
 void load_config_file(Config_Record& record, const std::filesystem::path& file);
 
 // More than this many bytes in the first sixteen lines is refused with "I/O error 27" (file too

@@ -1,16 +1,14 @@
 #include "file_replacement.h"
 
+#include "file_identity.h"
+#include "in_place_write.h"
 #include "posix_file.h"
 
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -21,10 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class Route {
+    new_file,    // nothing there yet: a new file beside, renamed to the name
+    replacement, // a new file beside with the old one's identity, renamed over it
+    in_place,    // written into the existing file, a copy of its contents kept meanwhile
+    not_a_file,  // a device or a FIFO: written as an open for writing would
+};
+
 struct Plan {
     fs::path target;
-    bool in_place = false;
-    std::optional<struct stat> existing; // the regular file being replaced
+    Route route;
+    std::optional<File_Identity> identity; // of the file to be replaced
 };
 
 Plan plan_for(const fs::path& file) {
@@ -35,115 +40,103 @@ Plan plan_for(const fs::path& file) {
         // A dangling symbolic link: creating through it makes its target, as an open would.
         struct stat link {};
         bool dangling = ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-        return {file, dangling, std::nullopt};
+        return {file, dangling ? Route::not_a_file : Route::new_file, std::nullopt};
     }
     if (!S_ISREG(status.st_mode))
-        return {file, true, std::nullopt};
+        return {file, Route::not_a_file, std::nullopt};
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(file.c_str(), nullptr), std::free);
     if (!real)
         throw_system_error(errno);
-    return {fs::path(real.get()), false, status};
-}
-
-fs::path temporary_name(const fs::path& target) {
-    static std::mt19937_64 random(
-        std::random_device{}() ^
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    // A short, hidden name beside the target stays within every name length limit.
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-    return target.parent_path() / ("." + target.filename().string().substr(0, 32) + suffix);
-}
-
-struct Opened {
-    Plan plan;
-    Open_File file;
-    fs::path temporary; // empty when written in place
-};
-
-Opened open_new_file_beside(Plan plan) {
-    if (plan.existing) {
-        // Only a probe of the right to write: no truncation, nothing changes.
-        Open_File probe(::open(plan.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-        if (probe.fd() < 0)
-            throw_system_error(errno);
-    }
-    // A new file gets the usual rights under the umask; a replacement keeps the old file's rights,
-    // given once the bytes are written, so it is private until then.
-    mode_t mode = plan.existing ? 0600 : 0666;
-    for (int tries = 0; tries < 100; ++tries) {
-        fs::path name = temporary_name(plan.target);
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd >= 0)
-            return {std::move(plan), Open_File(fd), name};
-        if (errno != EEXIST)
-            throw_system_error(errno);
-    }
-    throw_system_error(EEXIST);
-}
-
-Opened open_in_place(Plan plan) {
-    Open_File file(::open(plan.target.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-    if (file.fd() < 0)
+    // The right to write the file itself decides, as for a write in place; the probe changes
+    // nothing.
+    Open_File probe(::open(real.get(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (probe.fd() < 0)
         throw_system_error(errno);
+    // Another link to the same file would keep the old contents after a rename.
+    if (status.st_nlink > 1)
+        return {real.get(), Route::in_place, std::nullopt};
+    std::optional<File_Identity> identity;
+    try {
+        identity = identity_of(probe.fd());
+    } catch (const std::system_error&) {
+        // Attributes that cannot be read cannot be given to a new file either.
+        return {real.get(), Route::in_place, std::nullopt};
+    }
+    return {real.get(), Route::replacement, std::move(identity)};
+}
+
+void write_to_device(const fs::path& target, std::string_view bytes, int attempts) {
+    Open_File file = with_attempts(attempts, [&] {
+        Open_File opened(::open(target.c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                0666));
+        if (opened.fd() < 0)
+            throw_system_error(errno);
+        return opened;
+    });
     int flags = ::fcntl(file.fd(), F_GETFL);
     if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw_system_error(errno);
-    return {std::move(plan), std::move(file), {}};
+    write_all(file.fd(), bytes);
+    file.close();
 }
 
-Opened open_with_attempts(const fs::path& file, int attempts) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            Plan plan = plan_for(file);
-            return plan.in_place ? open_in_place(std::move(plan))
-                                 : open_new_file_beside(std::move(plan));
-        } catch (const std::system_error&) {
-            if (attempt >= attempts)
-                throw;
+// Rename errors after which writing in place still keeps the file: a sticky folder that lets
+// only a file's owner replace it, a file that is a mount point of its own.
+bool rename_refused_for_this_file(int error_number) {
+    return error_number == EPERM || error_number == EACCES || error_number == EBUSY ||
+           error_number == EXDEV;
+}
+
+// Writes the bytes to a new file beside the target and renames it over the target. False when
+// the new file cannot be made the same as the old one or cannot take its place, with nothing
+// changed; the target is then to be written in place.
+bool replace_by_rename(const Plan& plan, std::string_view bytes, int attempts) {
+    // A new file gets the usual rights under the umask; a replacement stays private until it has
+    // the old file's identity.
+    const unsigned mode = plan.identity ? 0600 : 0666;
+    New_File beside =
+        with_attempts(attempts, [&] { return create_beside(plan.target, ".tmp", mode); });
+    try {
+        write_all(beside.file.fd(), bytes);
+        if (plan.identity && !take_identity(beside.file.fd(), *plan.identity)) {
+            ::unlink(beside.name.c_str());
+            return false;
         }
+        if (::fsync(beside.file.fd()) != 0)
+            throw_system_error(errno);
+        beside.file.close();
+        if (::rename(beside.name.c_str(), plan.target.c_str()) != 0) {
+            if (!plan.identity || !rename_refused_for_this_file(errno))
+                throw_system_error(errno);
+            ::unlink(beside.name.c_str());
+            return false;
+        }
+    } catch (...) {
+        ::unlink(beside.name.c_str());
+        throw;
     }
-}
-
-void give_old_rights(int fd, const struct stat& old) {
-    // Best effort: a file system without owners or modes still gets the bytes, and a user may not
-    // give the file away. The owner goes first, because changing it clears the set-id bits.
-    [[maybe_unused]] int owner_set = ::fchown(fd, old.st_uid, old.st_gid);
-    [[maybe_unused]] int mode_set = ::fchmod(fd, old.st_mode & 07777);
-}
-
-void sync_folder(const fs::path& target) {
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    Open_File dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd() >= 0)
-        ::fsync(dir.fd()); // the rename is in place already; this only hurries it to the disk
+    sync_folder_of(plan.target);
+    return true;
 }
 
 } // namespace
 
 void replace_file(const fs::path& file, std::string_view bytes, int open_attempts) {
-    Opened opened = open_with_attempts(file, open_attempts);
-    const Plan& plan = opened.plan;
-    if (plan.in_place) {
-        write_all(opened.file.fd(), bytes);
-        opened.file.close();
+    const Plan plan = with_attempts(open_attempts, [&] { return plan_for(file); });
+    switch (plan.route) {
+    case Route::not_a_file:
+        write_to_device(plan.target, bytes, open_attempts);
+        return;
+    case Route::new_file:
+    case Route::replacement:
+        if (replace_by_rename(plan, bytes, open_attempts))
+            return;
+        [[fallthrough]];
+    case Route::in_place:
+        write_in_place_keeping_a_copy(plan.target, bytes, open_attempts);
         return;
     }
-    try {
-        write_all(opened.file.fd(), bytes);
-        if (plan.existing)
-            give_old_rights(opened.file.fd(), *plan.existing);
-        if (::fsync(opened.file.fd()) != 0)
-            throw_system_error(errno);
-        opened.file.close();
-        if (::rename(opened.temporary.c_str(), plan.target.c_str()) != 0)
-            throw_system_error(errno);
-    } catch (...) {
-        ::unlink(opened.temporary.c_str());
-        throw;
-    }
-    sync_folder(plan.target);
 }
 
 } // namespace corvane

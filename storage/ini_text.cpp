@@ -58,6 +58,11 @@ bool holds_line_break(std::string_view text) {
 } // namespace
 
 Ini_Text::Ini_Text(std::string_view bytes) {
+    constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(utf8_mark)) {
+        byte_order_mark_ = utf8_mark;
+        bytes.remove_prefix(utf8_mark.size());
+    }
     while (!bytes.empty()) {
         std::size_t newline = bytes.find('\n');
         std::string_view content = bytes.substr(0, newline);
@@ -77,7 +82,7 @@ Ini_Text::Ini_Text(std::string_view bytes) {
 }
 
 std::string Ini_Text::bytes() const {
-    std::string result;
+    std::string result = byte_order_mark_;
     for (const Line& line : lines_)
         result += line.content + line.end;
     return result;

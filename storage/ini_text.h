@@ -15,6 +15,7 @@ namespace corvane {
 // begins with ';' is a comment. Section and key names match without regard to ASCII letter case,
 // and blanks around names and values do not count. The first of two equal sections or keys is the
 // one read and written. Any bytes at all parse: what is not a section or a key is kept and skipped.
+// A UTF-8 byte-order mark at the start is kept but is no part of the first line.
 class Ini_Text {
 public:
     explicit Ini_Text(std::string_view bytes = {});
@@ -46,6 +47,7 @@ private:
     void insert_line(std::size_t at, std::string content);
     std::string line_end() const;
 
+    std::string byte_order_mark_;
     std::vector<Line> lines_;
 };
 

@@ -1,7 +1,11 @@
 #include "posix_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -35,16 +39,38 @@ void Open_File::close() {
         throw_system_error(errno);
 }
 
+Not_Regular_File::Not_Regular_File(std::string kind)
+    : std::system_error(EINVAL, std::generic_category(), "not a regular file"),
+      kind_(std::move(kind)) {}
+
+namespace {
+
+void refuse_unless_regular(const struct stat& status) {
+    if (S_ISREG(status.st_mode))
+        return;
+    if (S_ISDIR(status.st_mode))
+        throw_system_error(EISDIR);
+    if (S_ISFIFO(status.st_mode))
+        throw Not_Regular_File("a named pipe");
+    if (S_ISSOCK(status.st_mode))
+        throw Not_Regular_File("a socket");
+    throw Not_Regular_File("a device");
+}
+
+} // namespace
+
 Open_File open_for_reading(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        throw_system_error(errno);
+    refuse_unless_regular(status);
+    // Without waiting all the same, and checked again: the name may have changed meanwhile.
     Open_File opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (opened.fd() < 0)
         throw_system_error(errno);
-    struct stat status {};
     if (::fstat(opened.fd(), &status) != 0)
         throw_system_error(errno);
-    if (S_ISDIR(status.st_mode))
-        throw_system_error(EISDIR);
-    // Reads block again from here on: the open was the only step that could wait forever.
+    refuse_unless_regular(status);
     int flags = ::fcntl(opened.fd(), F_GETFL);
     if (flags < 0 || ::fcntl(opened.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw_system_error(errno);
@@ -75,11 +101,6 @@ void write_all(int fd, std::string_view bytes) {
 
 std::string read_whole_file(const std::filesystem::path& file, std::size_t limit) {
     Open_File input = open_for_reading(file);
-    struct stat status {};
-    if (::fstat(input.fd(), &status) != 0)
-        throw_system_error(errno);
-    if (!S_ISREG(status.st_mode))
-        throw_system_error(EINVAL);
     std::string bytes;
     char buffer[65536];
     while (std::size_t count = read_some(input.fd(), buffer, sizeof buffer)) {
@@ -88,6 +109,33 @@ std::string read_whole_file(const std::filesystem::path& file, std::size_t limit
         bytes.append(buffer, count);
     }
     return bytes;
+}
+
+New_File create_beside(const std::filesystem::path& target, std::string_view tag, unsigned mode) {
+    static std::mt19937_64 random(
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int tries = 0; tries < 100; ++tries) {
+        // A short name stays within every name length limit.
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
+        std::filesystem::path name =
+            target.parent_path() /
+            ("." + target.filename().string().substr(0, 32) + suffix + std::string(tag));
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return {Open_File(fd), name};
+        if (errno != EEXIST)
+            throw_system_error(errno);
+    }
+    throw_system_error(EEXIST);
+}
+
+void sync_folder_of(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    Open_File dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd() >= 0)
+        ::fsync(dir.fd());
 }
 
 } // namespace corvane

@@ -4,12 +4,26 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace corvane {
 
 // Failures of these calls are std::system_error with the system's error number, so that each
 // caller can turn them into the message its operator reads.
 [[noreturn]] void throw_system_error(int error_number);
+
+// Runs `step` up to `attempts` times while it fails with std::system_error; the last failure
+// passes on.
+template <class Step> auto with_attempts(int attempts, Step step) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return step();
+        } catch (const std::system_error&) {
+            if (attempt >= attempts)
+                throw;
+        }
+    }
+}
 
 // An open file descriptor, closed when it goes out of scope.
 class Open_File {
@@ -30,8 +44,20 @@ private:
     int fd_ = -1;
 };
 
-// Opens for reading without waiting: a FIFO or device at that name must not hold the program. A
-// folder is refused with EISDIR, as a write would be.
+// Raised where only a regular file will do and the name is a FIFO, a device or a socket.
+class Not_Regular_File : public std::system_error {
+public:
+    explicit Not_Regular_File(std::string kind);
+    // "a named pipe", "a device" or "a socket"
+    const std::string& kind() const { return kind_; }
+
+private:
+    std::string kind_;
+};
+
+// Opens a regular file for reading. Anything else is refused at once, before it is opened: a
+// FIFO or a device could hold the program for ever, and opening a device can act on it. A folder
+// is refused with EISDIR, as a write would be; the rest with Not_Regular_File.
 Open_File open_for_reading(const std::filesystem::path& file);
 
 // Reads what is there up to `size` bytes; 0 at the end of the file.
@@ -39,8 +65,21 @@ std::size_t read_some(int fd, char* buffer, std::size_t size);
 
 void write_all(int fd, std::string_view bytes);
 
-// The whole of a regular file. A larger file than `limit` fails with EFBIG rather than taking
-// all memory.
+// A new file of its own beside `target`, created with `mode` (under the umask) and a unique
+// hidden name that begins with the target's name and ends in `tag` (".tmp", ".old"). Creating it
+// needs the right to write in the target's folder.
+struct New_File {
+    Open_File file;
+    std::filesystem::path name;
+};
+New_File create_beside(const std::filesystem::path& target, std::string_view tag, unsigned mode);
+
+// Hurries a new, renamed or removed name in the target's folder to the disk: the rename or
+// removal itself has happened already, so a failure here is not reported.
+void sync_folder_of(const std::filesystem::path& target);
+
+// The whole of a regular file, opened as above. A larger file than `limit` fails with EFBIG
+// rather than taking all memory.
 std::string read_whole_file(const std::filesystem::path& file, std::size_t limit);
 
 } // namespace corvane

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -235,12 +236,37 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
         EXPECT_EQ(r.err, "File not found.\n");
     }
     {
-        Pty_Phone phone;
+        ASSERT_EQ(mkfifo((dir / "pipe.sim").c_str(), 0666), 0);
+        Result r = run_corvane({"describe", (dir / "pipe.sim").string()});
+        EXPECT_EQ(r.code, 5);
+        EXPECT_EQ(r.err, "Not a regular file (a named pipe)\n");
+        EXPECT_EQ(r.out, "");
+    }
+    {
+        std::vector<std::string> numbers = configuration;
+        numbers[1] = "69\x1a"
+                     "8"; // what a *.sim file reads as its end
+        Pty_Phone phone({}, phonebook_of(numbers));
+        write_file(dir / "kept.sim", "old\r\n");
+        Result r = run_corvane(with({"read", (dir / "kept.sim").string()}, port_options(phone)));
+        EXPECT_EQ(r.code, 5);
+        // The backup of what the SIM held cannot keep the byte either, and says so first.
+        EXPECT_TRUE(r.err.starts_with("No backup of the SIM was kept.")) << r.err;
+        EXPECT_TRUE(r.err.ends_with("\nEntry 82 cannot be saved: its character 3 is byte 26 "
+                                    "(Ctrl-Z), which a *.sim file cannot keep; the file was not "
+                                    "changed.\n"))
+            << r.err;
+        EXPECT_EQ(slurp(dir / "kept.sim"), "old\r\n");
+    }
+    {
+        Pty_Phone phone({}, phonebook_of(configuration));
         write_file(dir / "unsafe.sim", "1\r\n2\r\n3\"ATD112;\r\n");
         Result r = run_corvane(with({"write", (dir / "unsafe.sim").string()}, port_options(phone)));
-        EXPECT_EQ(r.code, 3);
-        EXPECT_EQ(r.err, "Entry 83 holds a character that cannot be sent to the phone.\n");
-        EXPECT_EQ(r.last_line(), "Phone error");
+        EXPECT_EQ(r.code, 5);
+        EXPECT_EQ(r.err, "Entry 83 cannot be sent to the phone: its character 2 is a double quote; "
+                         "nothing was written to the SIM.\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(phone.phonebook(), phonebook_of(configuration));
     }
 }
 
@@ -461,4 +487,36 @@ TEST(Command_Line_Backups, a_backup_that_cannot_be_written_is_reported_and_the_c
     EXPECT_EQ(numbers_in(phone.phonebook()), other_configuration);
     EXPECT_EQ(listed.code, 5);
     EXPECT_NE(listed.err.find("Cannot list the backups in"), std::string::npos) << listed.err;
+}
+
+TEST(Command_Line_Programmer, values_from_files_and_phones_are_printed_escaped) {
+    Temp_Dir dir;
+    std::vector<std::string> lines = configuration;
+    lines[0] = "6\x1b]0;owned\x07"; // would retitle the terminal
+    lines[4] = "\x1b[2J4711";       // would clear it
+    lines[5] = "1\r"
+               "Entry 85: expected \"x\""; // not an integer: shown in an error
+    write_file(dir / "odd.sim", sim_file(lines));
+    std::vector<std::string> on_sim = configuration;
+    on_sim[1] = "69\x1b[1AEntry 99"; // would overwrite the line printed before it
+    Pty_Phone phone({}, phonebook_of(on_sim));
+
+    Result described = run_corvane({"describe", (dir / "odd.sim").string()});
+    Result verified =
+        run_corvane(with({"verify", (dir / "odd.sim").string()}, port_options(phone)));
+
+    EXPECT_NE(described.out.find("N1 (81): 6\\x1B]0;owned\\x07\n"), std::string::npos)
+        << described.out;
+    EXPECT_NE(described.out.find("  85: \\x1B[2J4711\n"), std::string::npos) << described.out;
+    EXPECT_NE(verified.out.find("Entry 82: expected \"698765432\", found \"69\\x1B[1AEntry 99\"\n"),
+              std::string::npos)
+        << verified.out;
+    EXPECT_NE(described.err.find("'1\\rEntry 85: expected \"x\"' is not a valid integer value."),
+              std::string::npos)
+        << described.err;
+    for (const Result* r : {&described, &verified})
+        for (char byte : {'\x1b', '\x07', '\r'}) {
+            EXPECT_EQ(r->out.find(byte), std::string::npos) << int(byte);
+            EXPECT_EQ(r->err.find(byte), std::string::npos) << int(byte);
+        }
 }

@@ -197,11 +197,16 @@ TEST(Phonebook_Operations, a_write_sends_each_field_as_it_stands_at_its_own_turn
     EXPECT_EQ(phone.phonebook().find(86)->number, "77");
 }
 
-TEST(Phonebook_Operations, a_text_that_would_break_out_of_the_command_is_not_sent) {
+TEST(Phonebook_Operations,
+     a_text_edited_into_a_field_during_the_write_that_would_break_out_of_the_command_is_not_sent) {
     for (char byte : {'"', '\r', '\n', '\0', '\x1b', '\x7f', '\x01'}) {
         Pty_Phone phone({}, phonebook_of(std::vector<std::string>(16, "1")));
         Programmer program(phone);
-        program.form.assign(83, "12"s + byte + ";ATD112;");
+        // The whole record was checked at the start; entry 83 changes at entry 82's turn.
+        program.view.on_progress = [&](int position) {
+            if (position == 82 - 81)
+                program.form.assign(83, "12"s + byte + ";ATD112;");
+        };
         try {
             program.operations.Write_SIM();
             ADD_FAILURE() << "no error for byte " << int(byte);

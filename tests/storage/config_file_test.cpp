@@ -2,15 +2,20 @@
 #include "config_record.h"
 #include "entry_table.h"
 #include "main_form_model.h"
+#include "posix_file.h"
 #include "storage_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -113,6 +118,42 @@ TEST(Config_File, every_byte_but_the_line_ends_and_ctrl_z_survives_a_save_and_a_
     EXPECT_TRUE(sink.messages.empty());
 }
 
+TEST(Config_File, a_value_the_file_cannot_keep_is_never_saved_and_the_old_file_stays) {
+    struct Case {
+        int entry;
+        std::string value;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {81,
+         "61\x1a"
+         "1",
+         "its character 3 is byte 26 (Ctrl-Z)"},
+        {85, "12\r34", "its character 3 is a CR"},
+        {88, "5\n", "its character 2 is an LF"},
+    };
+    const std::string previous = read_bytes(fixture("config/full.sim"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Temp_Folder folder;
+        write_bytes(folder / "unit.sim", previous);
+        Recording_Sink sink;
+        Config_Record record(sink);
+        record.assign(c.entry, c.value);
+        try {
+            save_config_file(record, folder / "unit.sim");
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Entry " + std::to_string(c.entry) +
+                                                 " cannot be saved: " + c.reason +
+                                                 ", which a *.sim file cannot keep; the file was "
+                                                 "not changed");
+        }
+        EXPECT_EQ(read_bytes(folder / "unit.sim"), previous);
+        EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"unit.sim"});
+    }
+}
+
 TEST(Config_File, a_load_assigns_each_line_to_its_entry_whatever_the_file_looks_like) {
     const std::string long_line(1 << 20, '7');
     struct Case {
@@ -208,6 +249,16 @@ TEST(Config_File, a_file_that_cannot_be_used_gives_its_error_and_changes_nothing
     Temp_Folder folder;
     write_bytes(folder / "plain.sim", "");
     fs::create_directory(folder / "folder.sim");
+    fs::resize_file(folder / "plain.sim", config_file_limit + 1); // sparse: no line end in it
+    ASSERT_EQ(::mkfifo((folder / "pipe.sim").c_str(), 0666), 0);
+    // A writer that stays silent: a read would wait for ever.
+    Open_File writer(::open((folder / "pipe.sim").c_str(), O_RDWR | O_NONBLOCK));
+    ASSERT_GE(writer.fd(), 0);
+    Open_File socket(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (folder / "socket.sim").c_str());
+    ASSERT_EQ(::bind(socket.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const std::string long_name(300, 'n');
     const Failing_Case cases[] = {
         {"load of a missing file", folder / "missing.sim", true, "File not found"},
@@ -216,7 +267,12 @@ TEST(Config_File, a_file_that_cannot_be_used_gives_its_error_and_changes_nothing
         {"load below a file", folder / "plain.sim" / "a.sim", true, "Invalid filename"},
         {"load of a folder", folder / "folder.sim", true, "File access denied"},
         {"load of a name too long", folder / long_name, true, "I/O error 36"},
-        {"load of a device without end", "/dev/zero", true, "I/O error 27"},
+        {"load of a file without end", folder / "plain.sim", true, "I/O error 27"},
+        // Refused at once, without waiting for a writer or opening the device.
+        {"load of a FIFO", folder / "pipe.sim", true, "Not a regular file (a named pipe)"},
+        {"load of a socket", folder / "socket.sim", true, "Not a regular file (a socket)"},
+        {"load of a device without end", "/dev/zero", true, "Not a regular file (a device)"},
+        {"load of a terminal", "/dev/tty", true, "Not a regular file (a device)"},
         {"save into a missing folder", folder / "no such folder" / "a.sim", false,
          "Invalid filename"},
         {"save over a folder", folder / "folder.sim", false, "File access denied"},
@@ -234,7 +290,8 @@ TEST(Config_File, a_file_that_cannot_be_used_gives_its_error_and_changes_nothing
             EXPECT_EQ(std::string(e.what()), c.message);
         }
         EXPECT_EQ(entries_of(record), entries_of(untouched));
-        EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"folder.sim", "plain.sim"}));
+        EXPECT_EQ(names_in(folder.path()),
+                  (std::vector<std::string>{"folder.sim", "pipe.sim", "plain.sim", "socket.sim"}));
     }
 }
 
@@ -299,24 +356,33 @@ TEST(Config_File, too_many_open_files_is_reported_as_such) {
 }
 
 TEST(Config_File, a_save_that_fails_part_way_leaves_the_previous_file_whole) {
-    Temp_Folder folder;
     const std::string previous = read_bytes(fixture("config/full.sim"));
-    write_bytes(folder / "a.sim", previous);
     Recording_Sink sink;
     Config_Record record(sink);
     record.assign(81, std::string(4096, '9'));
+    // Room for a copy of the previous file, not for the new one.
     auto limit_file_size = [] {
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small{100, 100};
+        rlimit small{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &small);
     };
+    // A second link makes the save write into the file itself; one alone is replaced by a rename.
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "written in place" : "renamed over");
+        Temp_Folder folder;
+        write_bytes(folder / "a.sim", previous);
+        if (linked)
+            fs::create_hard_link(folder / "a.sim", folder / "b.sim");
+        const std::vector<std::string> names = names_in(folder.path());
 
-    auto outcome =
-        run_in_child(false, limit_file_size, [&] { save_config_file(record, folder / "a.sim"); });
+        auto outcome = run_in_child(false, limit_file_size,
+                                    [&] { save_config_file(record, folder / "a.sim"); });
 
-    EXPECT_EQ(outcome.error, "I/O error 27");
-    EXPECT_EQ(read_bytes(folder / "a.sim"), previous);
-    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"a.sim"});
+        EXPECT_EQ(outcome.error, "I/O error 27");
+        EXPECT_EQ(read_bytes(folder / "a.sim"), previous);
+        EXPECT_EQ(fs::hard_link_count(folder / "a.sim"), linked ? 2u : 1u);
+        EXPECT_EQ(names_in(folder.path()), names);
+    }
 }
 
 TEST(Config_File, a_save_keeps_the_rights_of_the_file_and_writes_through_a_link) {

@@ -19,6 +19,8 @@ TEST(Ini_Text, keeps_every_byte_of_what_it_read) {
         std::string("NUL\0byte=\0\n", 12),
         "no sections at all, = signs = everywhere",
         "[unclosed\n]]\n[[x]]=y\n",
+        "\xEF\xBB\xBF[A]\r\nk=v\r\n",
+        "\xEF\xBB\xBF",
     };
     for (const std::string& text : texts)
         EXPECT_EQ(Ini_Text(text).bytes(), text);

@@ -182,6 +182,8 @@ TEST(Settings_File, a_load_takes_each_key_or_its_default) {
          settings("COM1 3F8h", "9600", "None", -5)},
         {"a timeout that is no number", "[Settings]\nTimeout_for_command=abc\n", defaults},
         {"an empty timeout", "[Settings]\nTimeout_for_command=\n", defaults},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF[Settings]\r\nPort_Number=COM2\r\n",
+         settings("COM2", "9600", "None", 1000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,6 +220,16 @@ TEST(Settings_File, saves_keep_every_other_line_and_the_parity) {
     Port_Settings loaded = scribbled();
     Load_Settings(loaded, folder.path());
     EXPECT_EQ(fields(loaded), fields(settings("COM4 2E8h", "4800", "Odd", -5)));
+}
+
+TEST(Settings_File, a_save_keeps_a_byte_order_mark_and_its_one_section) {
+    Temp_Folder folder;
+    write_bytes(folder / "Corvane_Programmer.ini",
+                "\xEF\xBB\xBF[Settings]\r\nPort_Number=COM2\r\n");
+    Save_Settings(settings("COM3", "4800", "None", 2000), folder.path());
+    EXPECT_EQ(read_bytes(folder / "Corvane_Programmer.ini"),
+              "\xEF\xBB\xBF[Settings]\r\nPort_Number=COM3\r\nBaud_Rate=4800\r\n"
+              "Timeout_for_command=2000\r\n");
 }
 
 TEST(Settings_File, a_folder_in_place_of_the_file_reads_as_no_file_and_cannot_be_written) {

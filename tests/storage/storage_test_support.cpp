@@ -96,6 +96,14 @@ Child_Outcome run_in_child(bool unprivileged, const std::function<void()>& prepa
         }
         try {
             prepare();
+        } catch (const Child_Skip& e) {
+            report(ends[1], 'S', e.what());
+            ::_exit(0);
+        } catch (const std::exception& e) {
+            report(ends[1], 'E', std::string("unexpected: ") + e.what());
+            ::_exit(0);
+        }
+        try {
             action();
             report(ends[1], 'O', "");
         } catch (const Error& e) {

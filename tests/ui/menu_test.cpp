@@ -15,7 +15,9 @@
 #include <QScreen>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace corvane;
 
@@ -83,6 +85,30 @@ TEST(File_Menu, a_cancelled_dialog_changes_nothing_and_a_missing_file_shows_its_
     EXPECT_EQ(window.sink.errors, std::vector<std::string>{"File not found"});
     EXPECT_EQ(form.model().entry(81), before);
     EXPECT_FALSE(std::filesystem::exists(window.folder.file("missing.sim")));
+}
+
+TEST(File_Menu, a_value_the_file_cannot_keep_and_a_fifo_are_refused_in_the_error_box) {
+    Shown_Window window;
+    auto& form = window.form;
+    const auto kept = window.folder.file("kept.sim");
+    std::ofstream(kept, std::ios::binary) << "old\r\n";
+    const auto pipe = window.folder.file("pipe.sim");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    std::optional<QString> answer = QString::fromStdString(kept.string());
+    window.chooser = [&](QFileDialog&) { return answer; };
+
+    form.model().assign(82, "1\n2");
+    form.Save1->trigger();
+    answer = QString::fromStdString(pipe.string());
+    form.Load1
+        ->trigger(); // no writer: a read would have loaded nothing, one that stays silent hung
+
+    EXPECT_EQ(window.sink.errors,
+              (std::vector<std::string>{"Entry 82 cannot be saved: its character 2 is an LF, which "
+                                        "a *.sim file cannot keep; the file was not changed",
+                                        "Not a regular file (a named pipe)"}));
+    EXPECT_EQ(file_bytes(kept), "old\r\n");
+    EXPECT_EQ(form.model().entry(82), "1\n2");
 }
 
 TEST(File_Menu, the_real_dialogs_take_a_typed_name_and_add_the_extension) {

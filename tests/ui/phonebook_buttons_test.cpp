@@ -54,6 +54,24 @@ TEST(Phonebook_Buttons, write_sends_every_field_as_it_stands_at_its_turn) {
     EXPECT_EQ(setup.sink.beeps, 1);
 }
 
+TEST(Phonebook_Buttons, write_of_a_record_with_an_entry_that_cannot_be_sent_touches_nothing) {
+    const Phonebook before = book_of({"611111111", "622222222"});
+    Program_On_Phone setup(before);
+    auto& form = setup.form();
+    form.model().assign(84, "1\x1b]0;title\x07");
+    const QString status = form.status_text();
+
+    QTest::mouseClick(form.Btn_Send_, Qt::LeftButton);
+
+    EXPECT_EQ(setup.sink.errors, std::vector<std::string>{
+                                     "Entry 84 cannot be sent to the phone: its character 2 is the "
+                                     "control byte 27; nothing was written to the SIM"});
+    EXPECT_EQ(setup.phone.phonebook(), before);
+    EXPECT_EQ(form.status_text(), status);
+    EXPECT_TRUE(setup.buttons_enabled());
+    EXPECT_EQ(setup.sink.beeps, 0);
+}
+
 TEST(Phonebook_Buttons, erase_empties_the_entries_and_a_refused_select_is_a_phone_error) {
     Program_On_Phone setup(book_of({"611111111", "622222222"}));
     auto& form = setup.form();

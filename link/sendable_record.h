@@ -1,0 +1,26 @@
+#pragma once
+
+#include "config_record.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The longest value a write command may carry. The SIM keeps a phonebook number as BCD digits: 20
+// in its own record, and a phone that chains one extension record reports 40 as the number length
+// in its answer to "AT+CPBW=?" (the simulated phone does too). Nothing the unit reads comes near
+// it (nine digits at most), and a longer value would be refused by the phone part-way through a
+// write, after the entries before it were already changed.
+inline constexpr std::size_t phonebook_number_limit = 40;
+
+// Why a value cannot go into a phonebook write command, or nothing when it can.
+std::optional<std::string> why_unsendable(std::string_view value);
+
+// Raises corvane::Error naming the first entry that cannot be sent and why. Write SIM runs it
+// before the SIM is touched, so that a bad entry never leaves the SIM part old, part new.
+void check_record_sendable(const Config_Record& record);
+
+} // namespace corvane
