@@ -1,7 +1,5 @@
 #include "corvane_application.h"
 
-#include "error_box.h"
-
 #include <exception>
 
 namespace corvane {
@@ -12,9 +10,9 @@ bool Corvane_Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        show_error_box(error.what());
+        errors_->show_error(error.what());
     } catch (...) {
-        show_error_box("Unknown error");
+        errors_->show_error("Unknown error");
     }
     return false;
 }

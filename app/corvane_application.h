@@ -1,17 +1,27 @@
 #pragma once
 
+#include "error_box.h"
+
 #include <QApplication>
 
 namespace corvane {
 
-// The application object. An error that leaves a handler ends there: it is shown in the error
-// box and the program goes on with the next event.
+// The application object. An error that leaves a handler ends there: it goes to the error sink,
+// which in the program is the error box, and the program goes on with the next event.
 class Corvane_Application : public QApplication {
     Q_OBJECT
 public:
     Corvane_Application(int& argc, char** argv);
 
+    // Tests record such errors instead of showing a modal box that nobody closes.
+    void set_error_sink(Error_Sink& errors) { errors_ = &errors; }
+    Error_Sink& error_sink() const { return *errors_; }
+
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    Error_Box error_box_;
+    Error_Sink* errors_ = &error_box_;
 };
 
 } // namespace corvane

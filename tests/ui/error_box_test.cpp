@@ -5,6 +5,12 @@
 #include "ui_fixture.h"
 
 #include <QMessageBox>
+#include <QMouseEvent>
+
+#include <gtest/gtest-spi.h>
+
+#include <string>
+#include <vector>
 
 using namespace corvane;
 
@@ -47,24 +53,73 @@ TEST(Error_Box, a_conversion_error_of_entry_86_is_shown_and_the_program_goes_on)
 
 namespace {
 
-struct Throwing_Object : QObject {
+// Throws from its handlers as a failed file write or a faulty library would.
+struct Throwing_Widget : QWidget {
+    void mousePressEvent(QMouseEvent*) override {
+        throw Error("Unable to write to /nowhere/Corvane_Programmer.ini");
+    }
     bool event(QEvent* event) override {
         if (event->type() == QEvent::User)
             throw Error("Unable to write to /nowhere/Corvane_Programmer.ini");
-        return QObject::event(event);
+        if (event->type() == QEvent::Type(QEvent::User + 1))
+            throw 42;
+        return QWidget::event(event);
     }
+};
+
+void send(QObject& receiver, QEvent::Type type) {
+    QEvent event(type);
+    QCoreApplication::sendEvent(&receiver, &event);
+}
+
+// Puts another sink behind the application's last-resort handler for one test.
+class Application_Sink {
+public:
+    explicit Application_Sink(Error_Sink& sink)
+        : application_(dynamic_cast<Corvane_Application&>(*QCoreApplication::instance())),
+          previous_(application_.error_sink()) {
+        application_.set_error_sink(sink);
+    }
+    ~Application_Sink() { application_.set_error_sink(previous_); }
+
+private:
+    Corvane_Application& application_;
+    Error_Sink& previous_;
 };
 
 } // namespace
 
-TEST(Error_Box, the_application_shows_an_error_that_leaves_an_event_handler) {
-    ASSERT_NE(dynamic_cast<Corvane_Application*>(QCoreApplication::instance()), nullptr);
-    Throwing_Object object;
+TEST(Error_Box, an_error_that_leaves_an_event_handler_goes_to_the_sink_and_opens_no_box) {
+    Recording_Sink sink;
+    Application_Sink installed(sink);
+    Throwing_Widget widget;
+    // A box would run its own loop inside the handler's call; this closes it so the test ends.
+    Modal_Handler handler([](QWidget* modal) { modal->close(); });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+    send(widget, QEvent::Type(QEvent::User + 1));
+    EXPECT_EQ(sink.errors,
+              (std::vector<std::string>{"Unable to write to /nowhere/Corvane_Programmer.ini",
+                                        "Unknown error"}));
+    EXPECT_FALSE(handler.handled());
+}
+
+TEST(Error_Box, in_the_tests_an_error_that_leaves_an_event_handler_fails_the_test) {
+    Throwing_Widget widget;
+    EXPECT_NONFATAL_FAILURE(send(widget, QEvent::User),
+                            "Unable to write to /nowhere/Corvane_Programmer.ini");
+}
+
+TEST(Error_Box, with_the_error_box_behind_it_the_application_shows_the_error_and_goes_on) {
+    Error_Box box;
+    Application_Sink installed(box);
+    Throwing_Widget widget;
     Shown_Message shown;
     Modal_Handler handler([&](QWidget* modal) { shown = close_message_box(modal); });
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&object, &event);
+    send(widget, QEvent::User);
     ASSERT_TRUE(handler.handled());
     EXPECT_EQ(shown.text, "Unable to write to /nowhere/Corvane_Programmer.ini.");
+    EXPECT_EQ(shown.title, error_box_title(QCoreApplication::applicationFilePath()));
     EXPECT_TRUE(shown.error_icon);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // The windows need the application object; its error handling is part of what is tested. Test
 // discovery runs this program too, outside CTest's environment, so the offscreen platform and a
 // private runtime folder are also the defaults here.
@@ -18,6 +20,14 @@ void quiet_handler(QtMsgType type, const QMessageLogContext& context, const QStr
         return;
     qt_default_handler(type, context, message);
 }
+
+// An error that leaves an event handler would open the error box and wait for an operator; in
+// a test it fails the running test instead, and the test goes on.
+struct Failing_Sink : corvane::Error_Sink {
+    void show_error(const std::string& message) override {
+        ADD_FAILURE() << "An error left an event handler: " << message;
+    }
+};
 
 } // namespace
 
@@ -33,6 +43,8 @@ int main(int argc, char** argv) {
     if (state_home.isValid())
         qputenv("XDG_STATE_HOME", QFile::encodeName(state_home.path()));
     corvane::Corvane_Application application(argc, argv);
+    Failing_Sink failing_sink;
+    application.set_error_sink(failing_sink);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
