@@ -93,7 +93,8 @@ commands:
                      print the configuration (the defaults without a file) in words
 
 options (the defaults come from Corvane_Programmer.ini beside this program):
-  --port PORT        e.g. COM1, /dev/ttyUSB0, or DEMO for the simulated phone
+  --port PORT        e.g. COM1 (/dev/ttyS0), COM10, ttyUSB0 (/dev/ttyUSB0), a path such as
+                     /dev/serial/by-id/..., or DEMO for the simulated phone; taken whole
   --baud RATE        e.g. 9600
   --timeout MS       how long one command waits for the phone's answer
   --trace FILE       write every byte sent and received, with times, to FILE
