@@ -107,7 +107,12 @@ TForm2::TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors)
     // A device that went away is looked for at its path until it is back, so a replugged adapter
     // is taken up again without the operator choosing it anew.
     reconnect_timer_.setInterval(reconnect_interval);
-    connect(&reconnect_timer_, &QTimer::timeout, this, [this] { port_.reconnect(); });
+    connect(&reconnect_timer_, &QTimer::timeout, this, [this] {
+        if (port_.port_gone())
+            port_.reconnect();
+        else
+            reconnect_timer_.stop();
+    });
     port_.on_presence_change([this] { show_port_state(); });
 }
 
