@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -104,6 +105,23 @@ TEST(Open_Port, a_port_that_cannot_be_opened_gives_the_failed_value_and_its_reas
     Port_Handle unnamed = Open_Port("", "9600", "None");
     EXPECT_TRUE(unnamed.is_invalid());
     EXPECT_EQ(unnamed.failure(), "no port is chosen");
+
+    // "tty", on the way to "ttyUSB0" in the port box: never the program's own terminal.
+    Port_Handle own = Open_Port("tty", "9600", "None");
+    EXPECT_TRUE(own.is_invalid());
+    EXPECT_EQ(own.failure(), "/dev/tty: the terminal this program runs in, not a serial port");
+    // Nor the terminal its standard input is on.
+    Pseudo_Terminal terminal;
+    const int saved_input = dup(STDIN_FILENO);
+    const int on_terminal = open(terminal.device_path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(on_terminal, 0);
+    dup2(on_terminal, STDIN_FILENO);
+    own = Open_Port(terminal.device_path(), "9600", "None");
+    dup2(saved_input, STDIN_FILENO);
+    close(saved_input);
+    close(on_terminal);
+    EXPECT_TRUE(own.is_invalid());
+    EXPECT_TRUE(Open_Port(terminal.device_path(), "9600", "None").is_open()) << "once it is not";
 }
 
 TEST(Open_Port, any_two_names_of_one_device_exclude_each_other_until_it_is_closed) {
