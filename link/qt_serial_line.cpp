@@ -107,13 +107,12 @@ void Qt_Serial_Line::on_error(QSerialPort::SerialPortError error) {
         QMetaObject::invokeMethod(
             &port_,
             [this] {
-                if (!released_)
-                    return; // reconnected in the meantime
-                port_.close();
-                if (presence_changed_)
-                    presence_changed_();
+                if (released_) // and not reconnected in the meantime
+                    port_.close();
             },
             Qt::QueuedConnection);
+        if (presence_changed_)
+            presence_changed_();
     }
 }
 
