@@ -1,9 +1,11 @@
 #pragma once
 
 #include "about_box.h"
+#include "demo_line.h"
 #include "error_box.h"
 #include "link_port_switch.h"
 #include "main_window.h"
+#include "port_opener.h"
 #include "program_state.h"
 #include "settings_dialog.h"
 
@@ -35,8 +37,11 @@ private:
 public:
     Error_Sink& errors;
     Beeper& beeper;
+    // The "DEMO" port's phone, one for the whole run; it outlives the port that may reach it.
+    Demo_Phone demo_phone;
+    Port_Opener ports;
     Program_State state;
-    Link_Port_Switch port{state.port};
+    Link_Port_Switch port{state.port, ports};
     TForm1 Form1;
     TForm2 Form2;
     TAboutBox AboutBox;

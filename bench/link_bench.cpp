@@ -3,6 +3,7 @@
 
 #include "comm_functions.h"
 #include "demo_line.h"
+#include "port_opener.h"
 #include "qt_phone_link.h"
 #include "threaded_phone.h"
 
@@ -81,16 +82,19 @@ double floor_ms(const Phone_Options& options, std::size_t command_bytes, std::si
 void full_read(const char* what, Phone_Options options, int runs, bool through_demo = false) {
     std::vector<double> ratios;
     double wall_ms = 0, total_floor_ms = 0;
+    Demo_Phone demo;
+    Port_Opener ports;
+    provide_demo_port(ports, demo);
     for (int run = 0; run < runs; ++run) {
         Threaded_Phone phone(options, sixteen_entries());
         auto with_phone = [&](auto f) {
             if (through_demo)
-                return f(demo_phone());
+                return f(demo.phone());
             return phone.with_phone(f);
         };
         if (through_demo) {
-            demo_phone().set_options(options);
-            demo_phone().phonebook() = sixteen_entries();
+            demo.phone().set_options(options);
+            demo.phone().phonebook() = sixteen_entries();
         }
         const double turnaround = with_phone([](Simulated_Phone& p) {
             return duration<double, std::milli>(p.turnaround()).count();
@@ -99,8 +103,8 @@ void full_read(const char* what, Phone_Options options, int runs, bool through_d
             return with_phone([](Simulated_Phone& p) { return p.bytes_sent(); });
         };
         Program program(1000);
-        program.handle = Open_Port(through_demo ? "DEMO" : phone.path(),
-                                   std::to_string(options.wire_baud), "None");
+        program.handle = ports.Open_Port(through_demo ? "DEMO" : phone.path(),
+                                         std::to_string(options.wire_baud), "None");
         std::vector<std::string> commands{"AT+CPBS=\"SM\"\r\n"};
         for (int entry = 81; entry <= 96; ++entry)
             commands.push_back("AT+CPBR=" + std::to_string(entry) + "\r\n");
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
         idle_wait("pseudo-terminal, silent phone", Open_Port(phone.path(), "9600", "None"), 3000);
     }
     idle_wait("no port", Port_Handle(), 3000);
-    idle_wait("failed open", Port_Handle::failed(), 3000);
+    idle_wait("failed open", Port_Handle::failed("/dev/ttyS9: No such file or directory"), 3000);
 
     std::printf("17 commands (select, read 81..96) at 9600 baud:\n");
     Phone_Options options;

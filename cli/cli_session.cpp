@@ -4,8 +4,10 @@
 #include "comm_functions.h"
 #include "config_file.h"
 #include "configuration_text.h"
+#include "demo_line.h"
 #include "escaped_text.h"
 #include "main_form_model.h"
+#include "port_opener.h"
 #include "qt_event_pump.h"
 #include "qt_phone_link.h"
 #include "sendable_record.h"
@@ -38,7 +40,9 @@ class Session {
 public:
     Session(const Command_Line& line, const std::filesystem::path& exe_dir, std::ostream& out,
             std::ostream& err, bool show_progress)
-        : line_(line), exe_dir_(exe_dir), out_(out), view_(err, show_progress) {}
+        : line_(line), exe_dir_(exe_dir), out_(out), view_(err, show_progress) {
+        provide_demo_port(ports_, demo_phone_);
+    }
 
     Exit_Code run() {
         try {
@@ -67,13 +71,18 @@ private:
     Port_Settings settings() const {
         Port_Settings settings;
         Load_Settings(settings, exe_dir_);
-        if (line_.port)
-            settings.Port_Number = *line_.port;
         if (line_.baud)
             settings.Baud_Rate = *line_.baud;
         if (line_.timeout)
             settings.Timeout_for_command = *line_.timeout;
         return settings;
+    }
+
+    // --port is taken exactly as given; the settings file holds the window's port text.
+    Port_Handle open_port(const Port_Settings& settings) const {
+        if (line_.port)
+            return ports_.Open_Port(*line_.port, settings.Baud_Rate, settings.Parity);
+        return ports_.open_configured_port(settings);
     }
 
     Exit_Code connection_failed(const std::string& reason) {
@@ -99,12 +108,12 @@ private:
         const Port_Settings port_settings = settings();
         Port_Handle port;
         try {
-            port = open_configured_port(port_settings);
+            port = open_port(port_settings);
         } catch (const Error& e) {
             return connection_failed(e.what());
         }
         if (!port.is_open())
-            return connection_failed("Cannot open the port: " + last_open_error());
+            return connection_failed("Cannot open the port: " + port.failure());
 
         std::ofstream trace_file;
         Port_Handle traced;
@@ -132,6 +141,8 @@ private:
             view_.show_error(e.what());
         }
         view_.clear_progress();
+        if (const std::string gone = port.failure(); !gone.empty())
+            view_.show_error(gone);
         Exit_Code code = exit_code_of(view_.status());
         if (code == Exit_Code::ok && (line_.command == "read" || line_.command == "verify"))
             keep_sim_backup(form.model.record(), view_);
@@ -160,6 +171,8 @@ private:
 
     const Command_Line& line_;
     const std::filesystem::path exe_dir_;
+    Demo_Phone demo_phone_;
+    Port_Opener ports_;
     std::ostream& out_;
     Terminal_View view_;
 };

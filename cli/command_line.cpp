@@ -105,7 +105,8 @@ $XDG_STATE_HOME/corvane/backups (default ~/.local/state/corvane/backups); the ne
 are kept. A backup that cannot be written is reported and the command goes on.
 
 options (defaults from the window's settings file, Corvane_Programmer.ini):
-  --port PORT        e.g. COM1, /dev/ttyUSB0, or DEMO for the simulated phone
+  --port PORT        e.g. COM1 (/dev/ttyS0), COM10, ttyUSB0 (/dev/ttyUSB0), a path such as
+                     /dev/serial/by-id/..., or DEMO for the simulated phone; taken whole
   --baud RATE        e.g. 9600
   --timeout MS       how long one command waits for the phone's answer
   --trace FILE       write every byte sent and received, with times, to FILE

@@ -17,13 +17,18 @@ Tracing_Line::~Tracing_Line() {
 void Tracing_Line::flush(Pending& pending, char direction) {
     if (pending.bytes.empty())
         return;
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(pending.first - start_).count();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%5lld.%03lld", static_cast<long long>(ms / 1000),
-                  static_cast<long long>(ms % 1000));
-    log_ << stamp << ' ' << direction << ' ' << escaped_text(pending.bytes) << '\n';
+    stamp(pending.first);
+    log_ << ' ' << direction << ' ' << escaped_text(pending.bytes) << '\n';
     log_.flush();
     pending.bytes.clear();
+}
+
+void Tracing_Line::stamp(std::chrono::steady_clock::time_point when) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - start_).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%5lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    log_ << text;
 }
 
 void Tracing_Line::add(Pending& pending, char byte, char direction) {
@@ -65,6 +70,33 @@ void Tracing_Line::close() {
     flush(received_, '<');
     if (Serial_Line* line = handle_.line())
         line->close();
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+std::string Tracing_Line::gone_reason() const {
+    const Serial_Line* line = handle_.line();
+    return line ? line->gone_reason() : std::string();
+}
+
+bool Tracing_Line::reconnect() {
+    Serial_Line* line = handle_.line();
+    if (!line || !line->gone())
+        return true;
+    const std::string reason = line->gone_reason();
+    const bool back = line->reconnect();
+    flush(received_, '<');
+    stamp(std::chrono::steady_clock::now());
+    log_ << (back ? " * reopened after " : " * reopen failed, ") << reason << '\n';
+    log_.flush();
+    return back;
+}
+
+void Tracing_Line::on_presence_change(std::function<void()> changed) {
+    if (Serial_Line* line = handle_.line())
+        line->on_presence_change(std::move(changed));
 }
 
 } // namespace corvane

@@ -22,6 +22,10 @@ public:
     void write_byte(char byte) override;
     std::optional<char> read_byte() override;
     void close() override;
+    std::string gone_reason() const override;
+    // A reopen of a device that went away is written to the log, whether it worked or not.
+    bool reconnect() override;
+    void on_presence_change(std::function<void()> changed) override;
 
 private:
     struct Pending {
@@ -30,6 +34,7 @@ private:
     };
     void add(Pending& pending, char byte, char direction);
     void flush(Pending& pending, char direction);
+    void stamp(std::chrono::steady_clock::time_point when);
 
     const Port_Handle& handle_;
     std::ostream& log_;

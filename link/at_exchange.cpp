@@ -35,6 +35,12 @@ void At_Exchange::Send_Command() {
     Line_Buffer.clear();
     Prev_Char.reset();
     Cur_Char.reset();
+    // A device that went away is taken up again if it is back; while it is not, no answer can
+    // come, and the command fails at once instead of waiting out the limit.
+    if (Serial_Line* line = port_handle_.line(); line && !line->reconnect()) {
+        Timed_Out = true;
+        return;
+    }
     if (Serial_Line* line = port_handle_.line())
         line->purge_transmit();
     if (Serial_Line* line = port_handle_.line())
@@ -50,11 +56,14 @@ void At_Exchange::Read_Answer() {
     timer1_.set_enabled(true);
     do {
         std::optional<char> byte;
-        if (Serial_Line* line = port_handle_.line())
+        Serial_Line* line = port_handle_.line();
+        if (line)
             byte = line->read_byte();
         if (byte) {
             take(*byte);
             pump_.process_pending();
+        } else if (line && line->gone()) {
+            Timed_Out = true;
         } else {
             pump_.wait_for_events();
         }

@@ -3,27 +3,33 @@
 #include "serial_line.h"
 
 #include <memory>
+#include <string>
 
 namespace corvane {
 
 // The serial port as the program holds it, with three kinds of value: no port (at start and after
-// Close_Port), the failed open, and an open, configured port. Only the open port has a line.
+// Close_Port), the failed open with its reason, and an open, configured port. Only the open port
+// has a line.
 class Port_Handle {
 public:
     Port_Handle() = default;
     explicit Port_Handle(std::unique_ptr<Serial_Line> line);
-    static Port_Handle failed();
+    static Port_Handle failed(std::string why);
 
     bool is_none() const { return kind_ == Kind::none; }
     bool is_invalid() const { return kind_ == Kind::invalid; }
     bool is_open() const { return kind_ == Kind::open; }
     // nullptr unless the port is open; every call on the port goes through here afresh.
     Serial_Line* line() const { return line_.get(); }
+    // Why the open failed, or why the open port's device is gone, e.g.
+    // "/dev/ttyS9: No such file or directory"; empty otherwise.
+    std::string failure() const;
 
 private:
     enum class Kind { none, invalid, open };
     Kind kind_ = Kind::none;
     std::unique_ptr<Serial_Line> line_;
+    std::string why_;
 };
 
 } // namespace corvane

@@ -1,6 +1,12 @@
 #include "qt_serial_line.h"
 
+#include <QFile>
 #include <QMetaObject>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <sys/file.h>
+#endif
 
 namespace corvane {
 
@@ -24,17 +30,32 @@ QSerialPort::Parity qt_parity(Line_Parity parity) {
     return QSerialPort::NoParity;
 }
 
+std::string in_use(const std::string& device) {
+    return device + ": in use by another program";
+}
+
 std::string open_failure(const std::string& device, const QSerialPort& port) {
     // Qt reports a port held by another program as a failure to lock it.
     if (port.error() == QSerialPort::PermissionError &&
         port.errorString().contains(QLatin1String("lock")))
-        return device + ": in use by another program";
+        return in_use(device);
     return device + ": " + port.errorString().toStdString();
+}
+
+// Qt locks the name the port was opened by. Every name of one device shares its open file, so a
+// lock on the descriptor keeps out an opener that came by a symlink or by the node itself.
+bool lock_device([[maybe_unused]] QSerialPort& port) {
+#ifdef _WIN32
+    return true;
+#else
+    return ::flock(static_cast<int>(port.handle()), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+#endif
 }
 
 } // namespace
 
-Qt_Serial_Line::Qt_Serial_Line() {
+Qt_Serial_Line::Qt_Serial_Line(std::string device, std::int32_t baud, Line_Parity parity)
+    : device_(std::move(device)), baud_(baud), parity_(parity) {
     QObject::connect(&port_, &QSerialPort::errorOccurred,
                      [this](QSerialPort::SerialPortError error) { on_error(error); });
 }
@@ -43,26 +64,36 @@ Qt_Serial_Line::~Qt_Serial_Line() = default;
 
 std::unique_ptr<Qt_Serial_Line> Qt_Serial_Line::open(const std::string& device, std::int32_t baud,
                                                      Line_Parity parity, std::string& why) {
-    std::unique_ptr<Qt_Serial_Line> line(new Qt_Serial_Line);
-    QSerialPort& port = line->port_;
-    port.setPortName(QString::fromStdString(device));
-    if (!port.open(QIODevice::ReadWrite)) {
-        why = open_failure(device, port);
+    std::unique_ptr<Qt_Serial_Line> line(new Qt_Serial_Line(device, baud, parity));
+    if (!line->open_device(why))
         return nullptr;
+    return line;
+}
+
+bool Qt_Serial_Line::open_device(std::string& why) {
+    port_.setPortName(QFile::decodeName(QByteArray::fromStdString(device_)));
+    if (!port_.open(QIODevice::ReadWrite)) {
+        why = open_failure(device_, port_);
+        return false;
+    }
+    if (!lock_device(port_)) {
+        port_.close();
+        why = in_use(device_);
+        return false;
     }
     why.clear();
     // No result below is looked at: a setting the device refuses leaves what it had, and on a
     // pseudo-terminal the modem lines cannot be set at all.
-    port.setBaudRate(baud);
-    port.setDataBits(QSerialPort::Data8);
-    port.setParity(qt_parity(parity));
-    port.setStopBits(QSerialPort::OneStop);
-    port.setFlowControl(QSerialPort::NoFlowControl);
-    port.setReadBufferSize(receive_queue);
-    port.setRequestToSend(true);
-    port.setDataTerminalReady(false);
-    port.clearError();
-    return line;
+    port_.setBaudRate(baud_);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(qt_parity(parity_));
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    port_.setReadBufferSize(receive_queue);
+    port_.setRequestToSend(true);
+    port_.setDataTerminalReady(false);
+    port_.clearError();
+    return true;
 }
 
 void Qt_Serial_Line::on_error(QSerialPort::SerialPortError error) {
@@ -74,8 +105,36 @@ void Qt_Serial_Line::on_error(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
         released_ = true;
         QMetaObject::invokeMethod(
-            &port_, [this] { port_.close(); }, Qt::QueuedConnection);
+            &port_,
+            [this] {
+                if (released_) // and not reconnected in the meantime
+                    port_.close();
+            },
+            Qt::QueuedConnection);
+        if (presence_changed_)
+            presence_changed_();
     }
+}
+
+std::string Qt_Serial_Line::gone_reason() const {
+    return released_ ? device_ + ": the device was disconnected" : std::string();
+}
+
+bool Qt_Serial_Line::reconnect() {
+    if (!released_)
+        return true;
+    port_.close();
+    std::string why;
+    if (!open_device(why))
+        return false;
+    released_ = false;
+    if (presence_changed_)
+        presence_changed_();
+    return true;
+}
+
+void Qt_Serial_Line::on_presence_change(std::function<void()> changed) {
+    presence_changed_ = std::move(changed);
 }
 
 void Qt_Serial_Line::purge_transmit() {

@@ -12,7 +12,10 @@
 namespace corvane {
 
 // A serial device driven through Qt SerialPort: a raw 8-bit line, one stop bit, no flow control,
-// RTS on and DTR off, opened for this program alone.
+// RTS on and DTR off, opened for this program alone. The device itself is locked, not only the
+// name it was opened by, so a symlink to it and the node it points to exclude each other.
+// When the device goes away (a read error, a hang-up) the line lets it go and says so, and
+// reconnect() opens whatever device appears again at the same path.
 class Qt_Serial_Line final : public Serial_Line {
 public:
     // nullptr when the device cannot be opened, with the system's reason in `why`. A baud rate or
@@ -26,16 +29,24 @@ public:
     void write_byte(char byte) override;
     std::optional<char> read_byte() override;
     void close() override;
+    std::string gone_reason() const override;
+    bool reconnect() override;
+    void on_presence_change(std::function<void()> changed) override;
 
     // The device went away under the line and has been let go.
     bool released() const { return released_; }
 
 private:
-    Qt_Serial_Line();
+    Qt_Serial_Line(std::string device, std::int32_t baud, Line_Parity parity);
+    bool open_device(std::string& why);
     void on_error(QSerialPort::SerialPortError error);
 
+    const std::string device_;
+    const std::int32_t baud_;
+    const Line_Parity parity_;
     QSerialPort port_;
     bool released_ = false;
+    std::function<void()> presence_changed_;
 };
 
 } // namespace corvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace corvane {
 
@@ -16,6 +18,16 @@ public:
     virtual std::optional<char> read_byte() = 0; // a byte already received, or nothing at once
     // RTS and DTR off, unread bytes dropped, the device released.
     virtual void close() = 0;
+
+    // Empty while the device is there; otherwise why it is not, such as
+    // "/dev/ttyUSB0: the device was disconnected". A line that is gone stays so until reconnect().
+    virtual std::string gone_reason() const { return {}; }
+    bool gone() const { return !gone_reason().empty(); }
+    // A line whose device went away opens it again, at the same path and with the same settings,
+    // if a device is there now. True when the line is usable afterwards.
+    virtual bool reconnect() { return !gone(); }
+    // `changed` runs whenever the line goes away or comes back; it replaces the one set before.
+    virtual void on_presence_change(std::function<void()> changed) { (void)changed; }
 };
 
 } // namespace corvane

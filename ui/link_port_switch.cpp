@@ -3,13 +3,6 @@
 #include "comm_functions.h"
 #include "port_names.h"
 
-#ifndef _WIN32
-#include <cerrno>
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace corvane {
 
 void Link_Port_Switch::close_port() {
@@ -18,36 +11,25 @@ void Link_Port_Switch::close_port() {
 
 void Link_Port_Switch::open_port(const std::string& port_text, const std::string& baud_rate,
                                  const std::string& parity) {
-    const std::string name = port_name_from_text(port_text);
-    handle_ = Open_Port(name, baud_rate, parity);
-    failure_.clear();
-    if (!handle_.is_invalid())
-        return;
-    failure_ = last_open_error();
-    if (!is_demo_port_name(name)) {
-        const std::string remedy = permission_remedy(device_for_port_name(name));
-        if (!remedy.empty())
-            failure_ += "\n" + remedy;
-    }
+    handle_ = opener_.Open_Port(port_name_from_text(port_text), baud_rate, parity);
+    if (Serial_Line* line = handle_.line())
+        line->on_presence_change(presence_changed_);
 }
 
-std::string permission_remedy([[maybe_unused]] const std::string& device) {
-#ifdef _WIN32
-    return {};
-#else
-    if (::access(device.c_str(), R_OK | W_OK) == 0 || errno != EACCES)
-        return {};
-    struct stat status {};
-    if (::stat(device.c_str(), &status) != 0)
-        return {};
-    const group* owner = ::getgrgid(status.st_gid);
-    if (!owner || !owner->gr_name)
-        return "Ask for read and write access to " + device + ".";
-    const std::string name = owner->gr_name;
-    return "The group \"" + name + "\" owns " + device +
-           ": add your user to it (sudo usermod -aG " + name +
-           " $USER), then log out and in again.";
-#endif
+bool Link_Port_Switch::port_gone() const {
+    const Serial_Line* line = handle_.line();
+    return line && line->gone();
+}
+
+bool Link_Port_Switch::reconnect() {
+    Serial_Line* line = handle_.line();
+    return line && line->reconnect();
+}
+
+void Link_Port_Switch::on_presence_change(std::function<void()> changed) {
+    presence_changed_ = std::move(changed);
+    if (Serial_Line* line = handle_.line())
+        line->on_presence_change(presence_changed_);
 }
 
 } // namespace corvane

@@ -1,29 +1,32 @@
 #pragma once
 
 #include "port_handle.h"
+#include "port_opener.h"
 #include "port_switch.h"
 
 namespace corvane {
 
-// The settings dialog's port operations on the program's one port handle.
+// The settings dialog's port operations on the program's one port handle, through the program's
+// port opener.
 class Link_Port_Switch final : public Port_Switch {
 public:
-    explicit Link_Port_Switch(Port_Handle& handle) : handle_(handle) {}
+    Link_Port_Switch(Port_Handle& handle, const Port_Opener& opener)
+        : handle_(handle), opener_(opener) {}
 
     bool handle_set() const override { return !handle_.is_none(); }
     void close_port() override;
     void open_port(const std::string& port_text, const std::string& baud_rate,
                    const std::string& parity) override;
     bool open_failed() const override { return handle_.is_invalid(); }
-    std::string failure_description() const override { return failure_; }
+    std::string failure_description() const override { return handle_.failure(); }
+    bool port_gone() const override;
+    bool reconnect() override;
+    void on_presence_change(std::function<void()> changed) override;
 
 private:
     Port_Handle& handle_;
-    std::string failure_;
+    const Port_Opener& opener_;
+    std::function<void()> presence_changed_;
 };
-
-// The usual remedy when this user may not open `device`: membership of the group that owns it.
-// Empty when the device is missing or the user has the right.
-std::string permission_remedy(const std::string& device);
 
 } // namespace corvane

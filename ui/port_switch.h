@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace corvane {
@@ -19,9 +20,16 @@ public:
     virtual void open_port(const std::string& port_text, const std::string& baud_rate,
                            const std::string& parity) = 0;
     virtual bool open_failed() const = 0;
-    // Why the last open failed, in the operating system's words, with a remedy where there is a
-    // usual one; empty after a successful open.
+    // Why the last open failed, or why the open port's device has gone, in words the operator can
+    // act on; empty while the port is fine.
     virtual std::string failure_description() const = 0;
+
+    // The open port's device went away (unplugged, hung up).
+    virtual bool port_gone() const { return false; }
+    // Opens a gone port's device again at its path if one is there now; true when it is usable.
+    virtual bool reconnect() { return !port_gone(); }
+    // `changed` runs whenever the open port's device goes away or comes back.
+    virtual void on_presence_change(std::function<void()> changed) { (void)changed; }
 };
 
 } // namespace corvane

@@ -103,6 +103,21 @@ TForm2::TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors)
     connect(ComboBox3, &Operator_Combo_Box::operator_changed, this,
             [this] { guarded(&TForm2::ComboBox3Change); });
     connect(Btn_OK_, &QPushButton::clicked, this, [this] { guarded(&TForm2::Btn_OK_Click); });
+
+    // A device that went away is looked for at its path until it is back, so a replugged adapter
+    // is taken up again without the operator choosing it anew.
+    reconnect_timer_.setInterval(reconnect_interval);
+    connect(&reconnect_timer_, &QTimer::timeout, this, [this] {
+        if (port_.port_gone())
+            port_.reconnect();
+        else
+            reconnect_timer_.stop();
+    });
+    port_.on_presence_change([this] { show_port_state(); });
+}
+
+TForm2::~TForm2() {
+    port_.on_presence_change({});
 }
 
 void TForm2::guarded(void (TForm2::*handler)()) {
@@ -138,7 +153,7 @@ void TForm2::ComboBox1Change() {
     if (port_.handle_set())
         port_.close_port();
     port_.open_port(settings.Port_Number, settings.Baud_Rate, settings.Parity);
-    mark_port_box(port_.open_failed());
+    show_port_state();
 }
 
 void TForm2::ComboBox11Change() {
@@ -161,7 +176,13 @@ void TForm2::Btn_OK_Click() {
     close();
 }
 
-void TForm2::mark_port_box(bool failed) {
+void TForm2::show_port_state() {
+    const bool gone = port_.port_gone();
+    if (gone)
+        reconnect_timer_.start();
+    else
+        reconnect_timer_.stop();
+    const bool failed = port_.open_failed() || gone;
     QPalette palette = ComboBox1->palette();
     palette.setColor(QPalette::Base,
                      failed ? QColor(Qt::red) : this->palette().color(QPalette::Base));

@@ -2,6 +2,7 @@
 
 #include "program_state.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QGroupBox;
@@ -22,6 +23,7 @@ class TForm2 : public QWidget {
     Q_OBJECT
 public:
     TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors);
+    ~TForm2() override;
 
     // Handlers.
     void FormShow();
@@ -32,8 +34,11 @@ public:
 
     // The start-up timer's copy of the settings into the boxes: no change handler runs.
     void take_port_settings(const Port_Settings& settings);
-    // The port box shows a failed open.
+    // The port box shows a failed open or a device that went away.
     bool port_box_marked() const;
+
+    // How often a device that went away is looked for again.
+    static constexpr int reconnect_interval = 1000; // milliseconds
 
     QGroupBox* SerialPort1;
     Operator_Combo_Box* ComboBox1;
@@ -48,11 +53,14 @@ protected:
 
 private:
     void guarded(void (TForm2::*handler)());
-    void mark_port_box(bool failed);
+    // The port box red, with the reason as its tooltip, while the port failed to open or its
+    // device is gone.
+    void show_port_state();
 
     Program_State& state_;
     Port_Switch& port_;
     Error_Sink& errors_;
+    QTimer reconnect_timer_;
 };
 
 } // namespace corvane

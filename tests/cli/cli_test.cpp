@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -268,6 +269,43 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(phone.phonebook(), phonebook_of(configuration));
     }
+}
+
+TEST(Command_Line_Programmer, the_port_is_taken_exactly_as_given) {
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    const fs::path spaced = dir / "my modem";
+    fs::create_symlink(phone.path(), spaced);
+    Result whole = run_corvane({"read", (dir / "unit.sim").string(), "--port", spaced.string()});
+    EXPECT_EQ(whole.code, 0) << "a name with a blank: " << whole.err;
+
+    const struct {
+        std::string port;
+        std::string said;
+    } failing[] = {
+        {"", "Cannot open the port: no port is chosen"},
+        {"ttyCorvaneMissing", "Cannot open the port: /dev/ttyCorvaneMissing: "},
+    };
+    for (const auto& c : failing) {
+        Result r = run_corvane({"erase", "--port", c.port, "--timeout", "300"});
+        EXPECT_EQ(r.code, 4) << c.port;
+        EXPECT_EQ(r.err.find(c.said), 0u) << r.err;
+    }
+}
+
+TEST(Command_Line_Programmer, a_device_another_program_holds_under_any_name_is_in_use) {
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    fs::create_symlink(phone.path(), dir / "modem");
+    const int held = open(phone.path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    Result r = run_corvane({"erase", "--port", (dir / "modem").string(), "--timeout", "300"});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.err, "Cannot open the port: " + (dir / "modem").string() +
+                         ": in use by another program.\n");
+    EXPECT_EQ(phone.phonebook().find(81)->number, configuration[0]) << "the SIM was touched";
+    close(held);
 }
 
 TEST(Command_Line_Programmer, usage_errors_are_refused_before_anything_runs) {

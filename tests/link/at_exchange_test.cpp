@@ -151,7 +151,8 @@ TEST(At_Exchange, a_port_replaced_during_the_wait_is_used_from_the_next_byte) {
 TEST(At_Exchange, without_a_port_every_command_times_out) {
     for (bool failed_open : {false, true}) {
         Scripted_Exchange s;
-        s.handle = failed_open ? Port_Handle::failed() : Port_Handle();
+        s.handle = failed_open ? Port_Handle::failed("/dev/ttyS9: No such file or directory")
+                               : Port_Handle();
         s.send("AT\r\n");
         EXPECT_EQ(verdict_of(s.exchange), TIMED_OUT);
         EXPECT_EQ(s.pump.ticks, 11);

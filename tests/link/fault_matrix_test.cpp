@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, Fault_Matrix_Op,
                          ::testing::Values(Op::read, Op::write, Op::erase),
                          [](const auto& info) { return std::string(op_name(info.param)); });
 
-TEST(Fault_Matrix, the_far_end_closing_mid_operation_ends_in_a_connection_error_without_spinning) {
+TEST(Fault_Matrix,
+     the_far_end_closing_mid_operation_ends_in_a_connection_error_and_the_next_at_once) {
     for (Op op : {Op::read, Op::write, Op::erase}) {
         SCOPED_TRACE(op_name(op));
         Pty_Phone phone({}, phonebook_of(on_phone));
@@ -124,14 +125,12 @@ TEST(Fault_Matrix, the_far_end_closing_mid_operation_ends_in_a_connection_error_
         EXPECT_EQ(program.view.beeps, 1);
         EXPECT_EQ(program.view.progress, 5);
 
-        // The next operation on the dead port waits out its limit asleep.
+        // The next operation on the dead port says so at once, without a wait or a spin.
         program.view.on_progress = nullptr;
         const auto cpu_before = cpu_time();
-        const auto wall_before = std::chrono::steady_clock::now();
         run_operation(program, op);
-        const auto wall = std::chrono::steady_clock::now() - wall_before;
         EXPECT_EQ(program.view.status, "Connection error");
-        EXPECT_GE(wall, 300ms);
+        EXPECT_EQ(program.link.exchange().Elapsed_Time, 0);
         EXPECT_LT(cpu_time() - cpu_before, 150ms) << "the wait on a dead port spins";
     }
 }

@@ -42,7 +42,7 @@ TEST(Phone_Sim, serves_through_its_link_across_reopens_and_keeps_the_phonebook_o
     At_Exchange& exchange = phone_link.exchange();
     for (const char* command : {"AT+CPBW=81,\"5550\"\r\n", "AT+CPBR=81\r\n"}) {
         handle = Open_Port(link.string(), "9600", "None");
-        ASSERT_TRUE(handle.is_open()) << last_open_error();
+        ASSERT_TRUE(handle.is_open()) << handle.failure();
         exchange.Command_Text = command;
         exchange.Send_Command();
         EXPECT_TRUE(exchange.Got_OK) << command;

@@ -2,7 +2,9 @@
 #include "demo_line.h"
 #include "error.h"
 #include "line_parity.h"
+#include "permission_remedy.h"
 #include "port_names.h"
+#include "port_opener.h"
 #include "pty_phone.h"
 
 #include <QCoreApplication>
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 using namespace corvane;
@@ -27,23 +31,29 @@ TEST(Port_Names, the_dialog_text_gives_the_port_name_and_the_name_the_device) {
         {"COM4 2E8h", "COM4", "/dev/ttyS3"},
         {"COM9", "COM9", "/dev/ttyS8"},
         {"com2", "com2", "/dev/ttyS1"},
-        {"COM10", "COM1", "/dev/ttyS0"},
-        {"COM0", "COM0", "COM0"},
-        {"COM", "COM", "COM"},
+        {"COM10", "COM10", "/dev/ttyS9"},
+        {"COM12 USB", "COM12", "/dev/ttyS11"},
+        {"COM256", "COM256", "/dev/ttyS255"},
+        {"COM0", "COM0", "/dev/COM0"},
+        {"COM01", "COM01", "/dev/COM01"},
+        {"COM1x", "COM1x", "/dev/COM1x"},
+        {"COM", "COM", "/dev/COM"},
         {"", "", ""},
+        {" COM1", "", ""},
         {"/dev/ttyUSB0", "/dev/ttyUSB0", "/dev/ttyUSB0"},
         {"/dev/ttyUSB0 my modem", "/dev/ttyUSB0", "/dev/ttyUSB0"},
-        {"ttyUSB0", "ttyU", "ttyU"},
-        {"DEMO phone", "DEMO", "DEMO"},
+        {"ttyUSB0", "ttyUSB0", "/dev/ttyUSB0"},
+        {"ttyACM1 Modem", "ttyACM1", "/dev/ttyACM1"},
+        {"serial/by-id/usb-x", "serial/by-id/usb-x", "serial/by-id/usb-x"},
+        {"DEMO simulated phone", "DEMO", "/dev/DEMO"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(port_name_from_text(c.text), c.name) << c.text;
         EXPECT_EQ(device_for_port_name(port_name_from_text(c.text)), c.device) << c.text;
     }
-    EXPECT_TRUE(is_demo_port_name("DEMO"));
-    EXPECT_TRUE(is_demo_port_name("DEMO2"));
-    EXPECT_FALSE(is_demo_port_name("Demo"));
-    EXPECT_FALSE(is_demo_port_name("DEM"));
+    // The command line's names are not cut: at a blank or after four characters.
+    EXPECT_EQ(device_for_port_name("/tmp/my modem"), "/tmp/my modem");
+    EXPECT_EQ(device_for_port_name("COM99999999999"), "/dev/COM99999999999");
 }
 
 TEST(Line_Parity, each_text_maps_exactly_and_anything_else_is_none) {
@@ -65,8 +75,8 @@ TEST(Open_Port, opens_a_pseudo_terminal_and_close_resets_to_no_port) {
     Pty_Phone phone;
     for (const char* parity : {"None", "Odd", "Even", "Mark", "Space"}) {
         Port_Handle handle = Open_Port(phone.path(), "9600", parity);
-        EXPECT_TRUE(handle.is_open()) << parity << ": " << last_open_error();
-        EXPECT_EQ(last_open_error(), "");
+        EXPECT_TRUE(handle.is_open()) << parity << ": " << handle.failure();
+        EXPECT_EQ(handle.failure(), "");
         Close_Port(handle);
         EXPECT_TRUE(handle.is_none());
     }
@@ -81,8 +91,8 @@ TEST(Open_Port, a_port_that_cannot_be_opened_gives_the_failed_value_and_its_reas
     EXPECT_TRUE(handle.is_invalid());
     EXPECT_FALSE(handle.is_none());
     EXPECT_EQ(handle.line(), nullptr);
-    EXPECT_NE(last_open_error().find("/dev/no-such-port"), std::string::npos) << last_open_error();
-    EXPECT_NE(last_open_error().find("No such file"), std::string::npos) << last_open_error();
+    EXPECT_NE(handle.failure().find("/dev/no-such-port"), std::string::npos) << handle.failure();
+    EXPECT_NE(handle.failure().find("No such file"), std::string::npos) << handle.failure();
     Close_Port(handle);
     EXPECT_TRUE(handle.is_none());
 
@@ -91,18 +101,52 @@ TEST(Open_Port, a_port_that_cannot_be_opened_gives_the_failed_value_and_its_reas
     std::filesystem::remove(plain);
     std::filesystem::create_directories(plain);
     EXPECT_TRUE(Open_Port(plain.string(), "9600", "None").is_invalid());
+
+    Port_Handle unnamed = Open_Port("", "9600", "None");
+    EXPECT_TRUE(unnamed.is_invalid());
+    EXPECT_EQ(unnamed.failure(), "no port is chosen");
+
+    // "tty", on the way to "ttyUSB0" in the port box: never the program's own terminal.
+    Port_Handle own = Open_Port("tty", "9600", "None");
+    EXPECT_TRUE(own.is_invalid());
+    EXPECT_EQ(own.failure(), "/dev/tty: the terminal this program runs in, not a serial port");
+    // Nor the terminal its standard input is on.
+    Pseudo_Terminal terminal;
+    const int saved_input = dup(STDIN_FILENO);
+    const int on_terminal = open(terminal.device_path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(on_terminal, 0);
+    dup2(on_terminal, STDIN_FILENO);
+    own = Open_Port(terminal.device_path(), "9600", "None");
+    dup2(saved_input, STDIN_FILENO);
+    close(saved_input);
+    close(on_terminal);
+    EXPECT_TRUE(own.is_invalid());
+    EXPECT_TRUE(Open_Port(terminal.device_path(), "9600", "None").is_open()) << "once it is not";
 }
 
-TEST(Open_Port, a_port_held_by_this_program_is_busy_until_closed) {
+TEST(Open_Port, any_two_names_of_one_device_exclude_each_other_until_it_is_closed) {
     Pty_Phone phone;
-    Port_Handle first = Open_Port(phone.path(), "9600", "None");
-    ASSERT_TRUE(first.is_open());
-    Port_Handle second = Open_Port(phone.path(), "9600", "None");
-    EXPECT_TRUE(second.is_invalid());
-    EXPECT_NE(last_open_error().find("in use"), std::string::npos) << last_open_error();
-    Close_Port(first);
-    second = Open_Port(phone.path(), "9600", "None");
-    EXPECT_TRUE(second.is_open()) << last_open_error();
+    const auto folder = std::filesystem::path(testing::TempDir()) / "corvane_port_names";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string by_id = (folder / "usb-modem-if00").string();
+    const std::string chained = (folder / "modem").string();
+    std::filesystem::create_symlink(phone.path(), by_id);
+    std::filesystem::create_symlink(by_id, chained);
+
+    const std::string names[] = {phone.path(), by_id, chained};
+    for (const std::string& first_name : names)
+        for (const std::string& second_name : names) {
+            Port_Handle first = Open_Port(first_name, "9600", "None");
+            ASSERT_TRUE(first.is_open()) << first_name << ": " << first.failure();
+            Port_Handle second = Open_Port(second_name, "9600", "None");
+            EXPECT_TRUE(second.is_invalid()) << first_name << " then " << second_name;
+            EXPECT_EQ(second.failure(), second_name + ": in use by another program");
+            Close_Port(first);
+            second = Open_Port(second_name, "9600", "None");
+            EXPECT_TRUE(second.is_open()) << second_name << ": " << second.failure();
+        }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Open_Port, a_bad_baud_text_raises_the_conversion_error_before_anything_is_opened) {
@@ -115,22 +159,49 @@ TEST(Open_Port, a_bad_baud_text_raises_the_conversion_error_before_anything_is_o
             EXPECT_EQ(e.what(), "'" + std::string(baud) + "' is not a valid integer value");
         }
         Port_Handle handle = Open_Port(phone.path(), "9600", "None");
-        EXPECT_TRUE(handle.is_open()) << "the device was left held: " << last_open_error();
+        EXPECT_TRUE(handle.is_open()) << "the device was left held: " << handle.failure();
     }
     EXPECT_THROW(Open_Port("DEMO", "fast", "None"), Error);
 }
 
-TEST(Open_Port, the_demo_port_is_one_phone_for_the_whole_run) {
-    Port_Handle handle = Open_Port("DEMO", "9600", "None");
+TEST(Port_Opener, the_demo_port_is_the_phone_the_program_provides) {
+    Demo_Phone demo;
+    Port_Opener ports;
+    EXPECT_TRUE(ports.Open_Port("DEMO", "9600", "None").is_invalid()) << "none provided yet";
+    provide_demo_port(ports, demo);
+
+    Port_Handle handle = ports.Open_Port("DEMO", "9600", "None");
     ASSERT_TRUE(handle.is_open());
-    EXPECT_TRUE(Open_Port("DEMO", "9600", "None").is_invalid()) << "held once at a time";
-    demo_phone().phonebook().store(85, {"42", 129, ""});
+    Port_Handle second = ports.Open_Port("DEMO", "9600", "None");
+    EXPECT_EQ(second.failure(), "DEMO: in use by another program") << "held once at a time";
+    demo.phone().phonebook().store(85, {"42", 129, ""});
     Close_Port(handle);
-    handle = open_configured_port({"DEMO phone", "19200", "None", 1000});
+    handle = ports.open_configured_port({"DEMO phone", "19200", "None", 1000});
     ASSERT_TRUE(handle.is_open());
-    EXPECT_EQ(demo_phone().phonebook().find(85)->number, "42");
+    EXPECT_EQ(demo.phone().phonebook().find(85)->number, "42");
     Close_Port(handle);
-    demo_phone().phonebook().erase(85);
+
+    EXPECT_TRUE(ports.Open_Port("DEMO2", "9600", "None").is_invalid()) << "matched exactly";
+    EXPECT_THROW(ports.Open_Port("DEMO", "fast", "None"), Error);
+    // Two programs, two phones.
+    Demo_Phone other;
+    Port_Opener other_ports;
+    provide_demo_port(other_ports, other);
+    handle = ports.Open_Port("DEMO", "9600", "None");
+    EXPECT_TRUE(other_ports.Open_Port("DEMO", "9600", "None").is_open());
+}
+
+TEST(Open_Port, a_device_this_user_may_not_open_names_the_group_to_join) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may open every device";
+    const auto device = std::filesystem::path(testing::TempDir()) / "corvane_ttyLocked";
+    std::filesystem::remove(device);
+    std::ofstream(device).put('x');
+    std::filesystem::permissions(device, std::filesystem::perms::owner_read);
+    const std::string remedy = permission_remedy(device.string());
+    EXPECT_NE(remedy.find("usermod -aG"), std::string::npos) << remedy;
+    EXPECT_NE(Open_Port(device.string(), "9600", "None").failure().find(remedy), std::string::npos);
+    std::filesystem::remove(device);
 }
 
 TEST(Close_Port, bytes_received_and_not_read_are_thrown_away) {

@@ -1,6 +1,8 @@
 #include "programmer_fixture.h"
 
 #include "comm_functions.h"
+#include "demo_line.h"
+#include "port_opener.h"
 #include "pty_phone.h"
 #include "qt_phone_link.h"
 #include "qt_serial_line.h"
@@ -93,7 +95,7 @@ TEST(Exchange_On_A_Pseudo_Terminal, answers_of_the_simulated_phone) {
         Pty_Phone phone(options, two_entries());
         Program program(250);
         program.handle = Open_Port(phone.path(), "9600", "None");
-        ASSERT_TRUE(program.handle.is_open()) << last_open_error();
+        ASSERT_TRUE(program.handle.is_open()) << program.handle.failure();
         const At_Exchange& e = program.send(c.command);
         EXPECT_EQ(e.Got_OK, c.ok) << c.what;
         EXPECT_EQ(e.Got_ERROR, c.error) << c.what;
@@ -130,7 +132,7 @@ TEST(Exchange_On_A_Pseudo_Terminal, a_port_reopened_during_the_wait_is_read_from
     EXPECT_TRUE(e.Got_OK);
     EXPECT_LT(e.Elapsed_Time, 1000);
     Port_Handle again = Open_Port(old_phone.path(), "9600", "None");
-    EXPECT_TRUE(again.is_open()) << "the old port was not released: " << last_open_error();
+    EXPECT_TRUE(again.is_open()) << "the old port was not released: " << again.failure();
 }
 
 TEST(Exchange_On_A_Pseudo_Terminal, a_reopen_that_fails_during_the_wait_ends_in_a_time_out) {
@@ -146,9 +148,9 @@ TEST(Exchange_On_A_Pseudo_Terminal, a_reopen_that_fails_during_the_wait_ends_in_
 }
 
 TEST(Exchange_On_A_Pseudo_Terminal,
-     the_far_end_going_away_mid_wait_ends_in_a_time_out_without_spinning) {
+     the_far_end_going_away_mid_wait_ends_it_at_once_without_spinning) {
     Pty_Phone phone(silent_on_81());
-    Program program(500);
+    Program program(2000);
     program.handle = Open_Port(phone.path(), "9600", "None");
     ASSERT_TRUE(program.handle.is_open());
 
@@ -157,14 +159,15 @@ TEST(Exchange_On_A_Pseudo_Terminal,
     const At_Exchange& e = program.send("AT+CPBR=81\r\n");
     const auto cpu_used = cpu_time() - cpu_before;
     EXPECT_TRUE(e.Timed_Out);
-    EXPECT_EQ(e.Elapsed_Time, 600);
-    // A read-error flood would keep a core busy for the whole 600 ms.
+    EXPECT_LT(e.Elapsed_Time, 2000) << "no answer can come from a device that is gone";
+    // A read-error flood would keep a core busy.
     EXPECT_LT(cpu_used, 200ms);
 
     EXPECT_TRUE(program.handle.is_open()) << "the port value stays until the dialog changes it";
     auto* line = dynamic_cast<Qt_Serial_Line*>(program.handle.line());
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->released());
+    EXPECT_EQ(program.handle.failure(), phone.path() + ": the device was disconnected");
     // The next command writes nowhere and reads nothing.
     EXPECT_TRUE(program.send("AT\r\n").Timed_Out);
     Close_Port(program.handle);
@@ -172,8 +175,11 @@ TEST(Exchange_On_A_Pseudo_Terminal,
 }
 
 TEST(Exchange_On_A_Pseudo_Terminal, the_demo_port_answers_like_a_phone) {
+    Demo_Phone demo;
+    Port_Opener ports;
+    provide_demo_port(ports, demo);
     Program program(1000);
-    program.handle = Open_Port("DEMO", "115200", "None");
+    program.handle = ports.Open_Port("DEMO", "115200", "None");
     ASSERT_TRUE(program.handle.is_open());
     EXPECT_TRUE(program.send("AT+CPBS=\"SM\"\r\n").Got_OK);
     EXPECT_TRUE(program.send("AT+CPBW=86,\"300\"\r\n").Got_OK);

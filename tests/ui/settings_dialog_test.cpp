@@ -1,22 +1,28 @@
 // The settings dialog: port and baud rate applied on the operator's change, timeout and settings
 // file on Ok.
+#include "comm_functions.h"
 #include "link_port_switch.h"
 #include "operator_combo_box.h"
 #include "port_items.h"
+#include "port_opener.h"
 #include "settings_dialog.h"
 #include "settings_file.h"
 #include "spin_edit.h"
+#include "threaded_phone.h"
 #include "ui_fixture.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
-#include <fstream>
+#include <filesystem>
+#include <memory>
 
 #include <unistd.h>
 
 using namespace corvane;
+using Pty_Phone = Threaded_Phone;
 
 namespace {
 
@@ -199,23 +205,79 @@ TEST_F(Dialog, the_spin_field_brings_a_typed_number_into_range_when_it_loses_the
     EXPECT_EQ(dialog.SpinEdit5->text_value(), 1) << "a text that is no number reads as 1";
 }
 
-TEST(Settings_Dialog_Port, the_real_link_marks_a_missing_device_with_the_system_reason) {
+struct Real_Port : testing::Test {
     Recording_Sink sink;
+    Port_Opener ports;
     Program_State state;
-    Link_Port_Switch port(state.port);
-    TForm2 dialog(state, port, sink);
-    dialog.ComboBox1->set_text("/nonexistent/ttyCorvane");
-    dialog.ComboBox1Change();
-    EXPECT_TRUE(state.port.is_invalid());
-    EXPECT_TRUE(dialog.port_box_marked());
-    EXPECT_TRUE(dialog.ComboBox1->toolTip().contains("No such file or directory"))
-        << dialog.ComboBox1->toolTip().toStdString();
+    Link_Port_Switch port{state.port, ports};
+    TForm2 dialog{state, port, sink};
+
+    void choose(const std::string& port_text) {
+        dialog.ComboBox1->set_text(QString::fromStdString(port_text));
+        dialog.ComboBox1Change();
+    }
+    QString reason() const { return dialog.ComboBox1->toolTip(); }
+};
+
+TEST_F(Real_Port, a_port_that_cannot_be_opened_is_marked_with_its_reason) {
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"/nonexistent/ttyCorvane", "No such file or directory"},
+        {"", "no port is chosen"},
+    };
+    for (const auto& c : cases) {
+        choose(c.text);
+        EXPECT_TRUE(state.port.is_invalid()) << c.text;
+        EXPECT_TRUE(dialog.port_box_marked()) << c.text;
+        EXPECT_TRUE(reason().contains(QString::fromStdString(c.reason))) << reason().toStdString();
+    }
 
     // A baud text that is no number: the error goes to the error box, no port stays open.
     state.settings.Baud_Rate = "fast";
     dialog.ComboBox1->set_text("/nonexistent/ttyCorvane");
     EXPECT_THROW(dialog.ComboBox1Change(), Error);
     EXPECT_TRUE(state.port.is_none());
+}
+
+TEST_F(Real_Port, a_device_held_under_another_name_is_in_use) {
+    Pty_Phone phone;
+    const auto link = std::filesystem::path(testing::TempDir()) / "corvane_dialog_modem";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(phone.path(), link);
+    Port_Handle other = Open_Port(phone.path(), "9600", "None");
+    ASSERT_TRUE(other.is_open());
+
+    choose(link.string() + " USB modem");
+    EXPECT_TRUE(dialog.port_box_marked());
+    EXPECT_EQ(reason().toStdString(), link.string() + ": in use by another program");
+    Close_Port(other);
+    choose(link.string() + " USB modem");
+    EXPECT_FALSE(dialog.port_box_marked());
+    std::filesystem::remove(link);
+}
+
+TEST_F(Real_Port, a_device_that_goes_away_turns_the_box_red_until_it_is_back_at_its_path) {
+    const auto link = std::filesystem::path(testing::TempDir()) / "corvane_replugged_modem";
+    auto phone = std::make_unique<Pty_Phone>();
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(phone->path(), link);
+    choose(link.string());
+    ASSERT_FALSE(dialog.port_box_marked()) << reason().toStdString();
+
+    phone->hang_up();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.port_box_marked(), 5000);
+    EXPECT_EQ(reason().toStdString(), link.string() + ": the device was disconnected");
+
+    phone = std::make_unique<Pty_Phone>();
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(phone->path(), link);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.port_box_marked(), 5000);
+    EXPECT_EQ(reason(), "");
+    EXPECT_TRUE(state.port.is_open());
+    EXPECT_EQ(state.port.failure(), "");
+    std::filesystem::remove(link);
 }
 
 TEST(Port_Items, the_machine_ports_come_between_the_classic_ports_and_the_simulated_phone) {
@@ -225,15 +287,4 @@ TEST(Port_Items, the_machine_ports_come_between_the_classic_ports_and_the_simula
     EXPECT_EQ(items, (QStringList{"COM1 3F8h", "COM2 2F8h", "COM3 3E8h", "COM4 2E8h",
                                   "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0 FT232R USB UART",
                                   "/dev/ttyACM0", "DEMO simulated phone"}));
-}
-
-TEST(Port_Items, permission_remedy_names_the_group_that_owns_the_device) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may open every device";
-    Program_Folder folder;
-    const auto device = folder.file("ttyLocked");
-    std::ofstream(device).put('x');
-    std::filesystem::permissions(device, std::filesystem::perms::owner_read);
-    const std::string remedy = permission_remedy(device.string());
-    EXPECT_NE(remedy.find("usermod -aG"), std::string::npos) << remedy;
 }

@@ -4,29 +4,21 @@
 
 namespace corvane {
 
-namespace {
-
-bool demo_in_use = false;
-
-} // namespace
-
-Simulated_Phone& demo_phone() {
-    static Simulated_Phone phone;
-    return phone;
+Port_Handle Demo_Phone::open(std::int32_t baud) {
+    if (in_use_)
+        return Port_Handle::failed("DEMO: in use by another program");
+    phone_.set_wire_baud(baud > 0 ? baud : 0);
+    return Port_Handle(std::make_unique<Demo_Line>(*this));
 }
 
-std::unique_ptr<Demo_Line> Demo_Line::open(std::int32_t baud, std::string& why) {
-    if (demo_in_use) {
-        why = "DEMO: in use by another program";
-        return nullptr;
-    }
-    why.clear();
-    demo_in_use = true;
-    demo_phone().set_wire_baud(baud > 0 ? baud : 0);
-    std::unique_ptr<Demo_Line> line(new Demo_Line);
-    line->wake_.setSingleShot(true);
-    line->wake_.setTimerType(Qt::PreciseTimer);
-    return line;
+void provide_demo_port(Port_Opener& opener, Demo_Phone& demo) {
+    opener.provide("DEMO", [&demo](std::int32_t baud) { return demo.open(baud); });
+}
+
+Demo_Line::Demo_Line(Demo_Phone& demo) : demo_(demo) {
+    demo_.in_use_ = true;
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
 }
 
 Demo_Line::~Demo_Line() {
@@ -39,20 +31,20 @@ void Demo_Line::close() {
     purge_receive();
     wake_.stop();
     open_ = false;
-    demo_in_use = false;
+    demo_.in_use_ = false;
 }
 
 void Demo_Line::purge_receive() {
     if (!open_)
         return;
     arrived_.clear();
-    demo_phone().discard_due(Simulated_Phone::Clock::now());
+    demo_.phone_.discard_due(Simulated_Phone::Clock::now());
 }
 
 void Demo_Line::write_byte(char byte) {
     if (!open_)
         return;
-    demo_phone().receive(std::string_view(&byte, 1), Simulated_Phone::Clock::now());
+    demo_.phone_.receive(std::string_view(&byte, 1), Simulated_Phone::Clock::now());
     wake_when_due();
 }
 
@@ -60,7 +52,7 @@ std::optional<char> Demo_Line::read_byte() {
     if (!open_)
         return std::nullopt;
     if (arrived_.empty())
-        arrived_ = demo_phone().take_due(Simulated_Phone::Clock::now());
+        arrived_ = demo_.phone_.take_due(Simulated_Phone::Clock::now());
     wake_when_due();
     if (arrived_.empty())
         return std::nullopt;
@@ -70,7 +62,7 @@ std::optional<char> Demo_Line::read_byte() {
 }
 
 void Demo_Line::wake_when_due() {
-    const auto due = demo_phone().next_due();
+    const auto due = demo_.phone_.next_due();
     if (!due) {
         wake_.stop();
         return;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "port_handle.h"
+#include "port_opener.h"
+#include "serial_line.h"
+#include "simulated_phone.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <string>
+
+namespace corvane {
+
+// The simulated phone that the "DEMO" port reaches. The program keeps one for its whole run, so
+// that what is written to its phonebook can be read back until the program ends. Like a real
+// port it is held by one line at a time.
+class Demo_Phone {
+public:
+    // An open line to the phone, or a failed handle while another line holds it.
+    Port_Handle open(std::int32_t baud);
+
+    Simulated_Phone& phone() { return phone_; }
+
+private:
+    friend class Demo_Line;
+    Simulated_Phone phone_;
+    bool in_use_ = false;
+};
+
+// Makes `demo` the port that `opener` opens under the name "DEMO".
+void provide_demo_port(Port_Opener& opener, Demo_Phone& demo);
+
+// A line to the demo phone inside the program. While the phone has bytes on their way, a timer
+// wakes the event loop when the next one is due, so a wait for them sleeps as it does on a real
+// port.
+class Demo_Line final : public Serial_Line {
+public:
+    explicit Demo_Line(Demo_Phone& demo);
+    ~Demo_Line() override;
+
+    void purge_transmit() override {}
+    void purge_receive() override;
+    void write_byte(char byte) override;
+    std::optional<char> read_byte() override;
+    void close() override;
+
+private:
+    void wake_when_due();
+
+    Demo_Phone& demo_;
+    std::string arrived_; // bytes the phone has delivered and nobody has read yet
+    QTimer wake_;
+    bool open_ = true;
+};
+
+} // namespace corvane

@@ -1,0 +1,27 @@
+#include "port_opener.h"
+
+#include "comm_functions.h"
+#include "integer_text.h"
+#include "port_names.h"
+
+namespace corvane {
+
+void Port_Opener::provide(std::string name, Line_Maker make) {
+    provided_[std::move(name)] = std::move(make);
+}
+
+Port_Handle Port_Opener::Open_Port(std::string_view port_name, std::string_view baud_text,
+                                   std::string_view parity_text) const {
+    const auto found = provided_.find(port_name);
+    if (found == provided_.end())
+        return corvane::Open_Port(port_name, baud_text, parity_text);
+    const std::int32_t baud = Str_To_Int(baud_text);
+    return found->second(baud);
+}
+
+Port_Handle Port_Opener::open_configured_port(const Port_Settings& settings) const {
+    return Open_Port(port_name_from_text(settings.Port_Number), settings.Baud_Rate,
+                     settings.Parity);
+}
+
+} // namespace corvane

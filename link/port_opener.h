@@ -1,0 +1,36 @@
+#pragma once
+
+#include "port_handle.h"
+#include "port_settings.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The ports a program opens by name: the serial devices of the machine, and the lines the program
+// provides itself under a name of their own, such as the simulated phone under "DEMO". The window
+// and the command line open every port through one of these.
+class Port_Opener {
+public:
+    // Opens the line for a baud rate: an open handle, or a failed one with its reason.
+    using Line_Maker = std::function<Port_Handle(std::int32_t baud)>;
+
+    // `name` is matched exactly and comes before any device of that name.
+    void provide(std::string name, Line_Maker make);
+
+    // Open_Port of comm_functions.h, for the provided lines as for the devices; the baud text is
+    // checked the same way for both.
+    Port_Handle Open_Port(std::string_view port_name, std::string_view baud_text,
+                          std::string_view parity_text) const;
+    // The port that the settings dialog's whole port text names (see port_name_from_text).
+    Port_Handle open_configured_port(const Port_Settings& settings) const;
+
+private:
+    std::map<std::string, Line_Maker, std::less<>> provided_;
+};
+
+} // namespace corvane

@@ -1,0 +1,52 @@
+// The trace of a device that goes away and is opened again.
+#include "comm_functions.h"
+#include "pty_phone.h"
+#include "tracing_line.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+using namespace corvane;
+
+TEST(Tracing_Line, each_reopen_is_in_the_trace) {
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    const auto link = std::filesystem::path(testing::TempDir()) / "corvane_traced_modem";
+    std::filesystem::remove(link);
+    auto phone = std::make_unique<Pty_Phone>();
+    std::filesystem::create_symlink(phone->path(), link);
+    Port_Handle port = Open_Port(link.string(), "9600", "None");
+    ASSERT_TRUE(port.is_open()) << port.failure();
+    std::ostringstream log;
+    Tracing_Line traced(port, log);
+
+    phone->hang_up();
+    QElapsedTimer waited;
+    waited.start();
+    while (!traced.gone() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(traced.gone());
+    EXPECT_FALSE(traced.reconnect());
+    phone = std::make_unique<Pty_Phone>();
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(phone->path(), link);
+    EXPECT_TRUE(traced.reconnect());
+    EXPECT_TRUE(traced.reconnect()) << "a line that is there needs no reopen";
+
+    const std::string gone = link.string() + ": the device was disconnected";
+    std::istringstream lines(log.str());
+    std::string failed, reopened, extra;
+    std::getline(lines, failed);
+    std::getline(lines, reopened);
+    EXPECT_EQ(failed.substr(9), " * reopen failed, " + gone) << log.str();
+    EXPECT_EQ(reopened.substr(9), " * reopened after " + gone) << log.str();
+    EXPECT_FALSE(std::getline(lines, extra)) << log.str();
+    Close_Port(port);
+    std::filesystem::remove(link);
+}
