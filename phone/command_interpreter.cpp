@@ -169,8 +169,10 @@ Phone_Answer Command_Interpreter::run(std::string_view line) {
             return {{}, "ERROR"};
         if (outcome.kind == Outcome::Kind::silent)
             return {};
-        if (outcome.kind == Outcome::Kind::failed)
-            return {std::move(answer.lines), outcome.line};
+        if (outcome.kind == Outcome::Kind::failed) {
+            answer.result = outcome.line;
+            return answer;
+        }
     }
     answer.result = "OK";
     return answer;
@@ -323,6 +325,8 @@ Command_Interpreter::Outcome Command_Interpreter::storage(Form form, std::string
         answer.lines.push_back("+CPBS: (\"SM\")");
         return {};
     }
+    if (form == Form::set)
+        answer.late = options_.late_select;
     if (form != Form::set || options_.select_error)
         return {Outcome::Kind::failed, "ERROR"};
     Argument_Reader reader(args);
@@ -358,6 +362,8 @@ Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::s
     }
     if (!reader.at_end())
         return {Outcome::Kind::failed, "ERROR"};
+    answer.late = options_.late_location != 0 && *first <= options_.late_location &&
+                  options_.late_location <= last;
     if (!Phonebook::valid_location(*first) || !Phonebook::valid_location(last) || last < *first)
         return me_error(21);
     for (int location = *first; location <= last; ++location)
@@ -389,6 +395,7 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     const bool to_first_free = !location;
     if (to_first_free && !args.starts_with(','))
         return {Outcome::Kind::failed, "ERROR"};
+    answer.late = options_.late_location != 0 && location == options_.late_location;
     if (location && !Phonebook::valid_location(*location))
         return me_error(21);
     if (location)

@@ -14,6 +14,7 @@ struct Phone_Answer {
     std::vector<std::string> lines; // information lines, in order
     std::string result;             // the final result line; empty when nothing is answered
     bool raw = false;               // result holds bytes to send as they are, unframed
+    bool late = false; // the command touches the location or storage set to answer late
 };
 
 // The command set of a GSM phone with a SIM phonebook: the basic commands a tool sends to open a

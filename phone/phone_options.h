@@ -37,6 +37,12 @@ struct Phone_Options {
     Unsolicited_Line unsolicited = Unsolicited_Line::none;
     std::chrono::milliseconds answer_delay{0}; // from the command's CR to the answer's first byte
     int wire_baud = 0; // 0: bytes take no time on the wire; otherwise 10 bit times per byte
+    // A SIM that takes seconds over one location: the answer to the read or write command of
+    // late_location (and, with late_select, to AT+CPBS=...) comes late_delay after its CR. The
+    // phone reads on meanwhile, but answers the commands that follow in order, behind it.
+    int late_location = 0; // 0: no location answers late
+    bool late_select = false;
+    std::chrono::milliseconds late_delay{3000};
     // Raw bytes sent in place of the normal answer to a command line (the line as received,
     // without its CR), for answers no well-behaved phone would give.
     std::map<std::string, std::string> scripted_answers;

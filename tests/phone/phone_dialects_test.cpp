@@ -1,0 +1,73 @@
+#include "simulated_phone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace corvane;
+using namespace std::chrono_literals;
+using Clock = Simulated_Phone::Clock;
+
+namespace {
+
+const Clock::time_point t0{};
+
+Phone_Options quiet() {
+    Phone_Options options;
+    options.echo = false;
+    return options;
+}
+
+} // namespace
+
+TEST(Phone_Dialects, a_late_answer_holds_up_the_commands_behind_it) {
+    struct Case {
+        const char* what;
+        void (*configure)(Phone_Options&);
+        const char* late_command;
+        const char* late_answer;
+    };
+    const Case cases[] = {
+        {"read of the late location", [](Phone_Options& o) { o.late_location = 85; },
+         "AT+CPBR=85\r\n", "\r\n+CPBR: 85,\"7\",129,\"\"\r\n\r\nOK\r\n"},
+        {"a range over it", [](Phone_Options& o) { o.late_location = 85; }, "AT+CPBR=84,86\r\n",
+         "\r\n+CPBR: 85,\"7\",129,\"\"\r\n\r\nOK\r\n"},
+        {"write of the late location", [](Phone_Options& o) { o.late_location = 85; },
+         "AT+CPBW=85,\"9\"\r\n", "\r\nOK\r\n"},
+        {"erase of the late location", [](Phone_Options& o) { o.late_location = 85; },
+         "AT+CPBW=85\r\n", "\r\nOK\r\n"},
+        {"select", [](Phone_Options& o) { o.late_select = true; }, "AT+CPBS=\"SM\"\r\n",
+         "\r\nOK\r\n"},
+        {"a refusal comes late too", [](Phone_Options& o) { o.late_select = true; },
+         "AT+CPBS=\"ME\"\r\n", "\r\nERROR\r\n"},
+    };
+    for (const Case& c : cases) {
+        Phone_Options options = quiet();
+        options.late_delay = 3s;
+        c.configure(options);
+        Simulated_Phone phone(options);
+        phone.phonebook().store(85, {"7", 129, ""});
+        phone.receive(c.late_command, t0);
+        // A second command comes while the first is still being worked on.
+        phone.receive("AT+CPBR=86\r\n", t0 + 1200ms);
+        EXPECT_EQ(phone.take_due(t0 + 3s - 1us), "") << c.what;
+        EXPECT_EQ(phone.take_due(t0 + 3s), c.late_answer) << c.what;
+        EXPECT_EQ(phone.take_due(t0 + 3s + phone.turnaround() - 1us), "") << c.what;
+        EXPECT_EQ(phone.take_due(t0 + 3s + phone.turnaround()), "\r\nOK\r\n") << c.what;
+    }
+}
+
+TEST(Phone_Dialects, only_the_late_location_is_late_and_echo_waits_its_turn) {
+    Phone_Options options;
+    options.late_location = 85;
+    options.late_delay = 2s;
+    Simulated_Phone phone(options);
+    phone.receive("AT+CPBR=84\r\n", t0);
+    EXPECT_EQ(phone.take_due(t0 + phone.turnaround()), "AT+CPBR=84\r\n\r\nOK\r\n");
+    phone.receive("AT+CPBW=85,\"1\"\r\n", t0 + 10ms);
+    phone.receive("AT\r\n", t0 + 20ms);
+    // The late command is echoed as it comes in; the next one only once the phone turns to it.
+    EXPECT_EQ(phone.take_due(t0 + 2s), "AT+CPBW=85,\"1\"\r\n");
+    EXPECT_EQ(phone.take_due(t0 + 1h), "\r\nOK\r\nAT\r\n\r\nOK\r\n");
+    EXPECT_EQ(phone.phonebook().find(85)->number, "1");
+}
