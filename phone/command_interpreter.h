@@ -27,6 +27,8 @@ public:
     Phone_Answer run(std::string_view line);
     bool echo() const { return echo_; }
     void reset(); // the state after power-on or ATZ
+    // The final result line for a refusal with this 27.007 error code, as AT+CMEE asks for it.
+    std::string refusal(int code) const;
 
 private:
     enum class Form { action, query, test, set };
@@ -48,7 +50,7 @@ private:
     Phonebook& book_;
     const Phone_Options& options_;
     bool echo_;
-    int error_mode_ = 0; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
+    int error_mode_; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
     std::string charset_ = "IRA";
 };
 

@@ -31,7 +31,8 @@ struct Phone_Options {
     Empty_Location_Answer empty_location = Empty_Location_Answer::ok_alone;
     int fault_location = 0; // 0: no location misbehaves
     Location_Fault fault = Location_Fault::none;
-    bool select_error = false;  // "ERROR" to every AT+CPBS=...
+    bool select_error = false; // every AT+CPBS=... refused, as with no SIM inserted
+    int error_mode = 0; // AT+CMEE after power-on and ATZ: 0 bare ERROR, 1 +CME ERROR: n, 2 verbose
     std::size_t piece_size = 0; // answer bytes per piece; 0 sends an answer in one piece
     std::chrono::milliseconds piece_pause{0};
     Unsolicited_Line unsolicited = Unsolicited_Line::none;

@@ -63,7 +63,8 @@ void Simulated_Phone::receive(std::string_view bytes, Clock::time_point now) {
         if (c == CR) {
             const std::string line = std::exchange(line_, {});
             if (std::exchange(line_overflow_, false))
-                wait_to_send(framed("ERROR"), std::max(arrived, answered_until_) + turnaround());
+                wait_to_send(framed(interpreter_.refusal(100 /* unknown */)),
+                             std::max(arrived, answered_until_) + turnaround());
             else
                 answer(line, arrived);
         } else if (c == LF && line_.empty()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace corvane;
 using namespace std::chrono_literals;
@@ -70,4 +71,77 @@ TEST(Phone_Dialects, only_the_late_location_is_late_and_echo_waits_its_turn) {
     EXPECT_EQ(phone.take_due(t0 + 2s), "AT+CPBW=85,\"1\"\r\n");
     EXPECT_EQ(phone.take_due(t0 + 1h), "\r\nOK\r\nAT\r\n\r\nOK\r\n");
     EXPECT_EQ(phone.phonebook().find(85)->number, "1");
+}
+
+namespace {
+
+// One command and the whole answer it gets.
+struct Step {
+    const char* input;
+    const char* answer;
+};
+
+struct Dialect_Case {
+    const char* what;
+    void (*configure)(Phone_Options&);
+    std::vector<Step> steps;
+};
+
+void run_conversation(const Dialect_Case& c) {
+    Phone_Options options = quiet();
+    c.configure(options);
+    Simulated_Phone phone(options);
+    phone.phonebook().store(81, {"112", 129, "N1"});
+    Clock::time_point now = t0;
+    for (const Step& step : c.steps) {
+        phone.receive(step.input, now);
+        now += 1h;
+        EXPECT_EQ(phone.take_due(now), step.answer) << c.what << ": " << step.input;
+    }
+}
+
+} // namespace
+
+TEST(Phone_Dialects, extended_errors_name_every_refusal) {
+    const Dialect_Case cases[] = {
+        {"switched on and off by AT+CMEE",
+         [](Phone_Options&) {},
+         {{"AT+CPBR=251\r", "\r\nERROR\r\n"},
+          {"AT+CMEE?\r", "\r\n+CMEE: 0\r\n\r\nOK\r\n"},
+          {"AT+CMEE=1\r", "\r\nOK\r\n"},
+          {"AT+CMEE?\r", "\r\n+CMEE: 1\r\n\r\nOK\r\n"},
+          {"AT+CPBR=251\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CMEE=0\r", "\r\nOK\r\n"},
+          {"AT+CPBR=251\r", "\r\nERROR\r\n"}}},
+        {"on from the start, and again after ATZ",
+         [](Phone_Options& o) { o.error_mode = 1; },
+         {{"AT+CMEE?\r", "\r\n+CMEE: 1\r\n\r\nOK\r\n"},
+          {"AT+CMEE=0;Z\r", "\r\nOK\r\n"},
+          {"AT+CPBR=0\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBW=82,\"1234567890123456789012345678901234567890X\"\r", "\r\n+CME ERROR: 26\r\n"},
+          {"AT+CPBW=82,\"1\",129,\"a name longer than 18\"\r", "\r\n+CME ERROR: 24\r\n"},
+          {"AT+CPBW=82,\"12A\"\r", "\r\n+CME ERROR: 27\r\n"},
+          {"AT+CPBS=\"ME\"\r", "\r\n+CME ERROR: 3\r\n"},
+          {"AT+XYZ\r", "\r\n+CME ERROR: 100\r\n"},
+          {"ATV0\r", "\r\n+CME ERROR: 100\r\n"},
+          {"AT+CPBR=81,\r", "\r\n+CME ERROR: 100\r\n"}}},
+        {"an empty location answered ERROR says not found",
+         [](Phone_Options& o) {
+             o.error_mode = 1, o.empty_location = Empty_Location_Answer::error;
+         },
+         {{"AT+CPBR=83\r", "\r\n+CME ERROR: 22\r\n"}}},
+        {"a phone without a SIM",
+         [](Phone_Options& o) { o.error_mode = 2, o.select_error = true; },
+         {{"AT+CPBS=\"SM\"\r", "\r\n+CME ERROR: SIM not inserted\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}
+
+TEST(Phone_Dialects, extended_errors_also_refuse_an_overlong_line) {
+    Phone_Options options = quiet();
+    options.error_mode = 1;
+    Simulated_Phone phone(options);
+    phone.receive("AT" + std::string(Simulated_Phone::line_capacity, 'Z') + "\r", t0);
+    EXPECT_EQ(phone.take_due(t0 + 1h), "\r\n+CME ERROR: 100\r\n");
 }
