@@ -105,6 +105,11 @@ const char* error_text(int code) {
 Command_Interpreter::Command_Interpreter(Phonebook& book, const Phone_Options& options)
     : book_(book), options_(options), echo_(options.echo), error_mode_(options.error_mode) {}
 
+void Command_Interpreter::power_on() {
+    reset();
+    pin_entered_ = false;
+}
+
 void Command_Interpreter::reset() {
     echo_ = options_.echo;
     error_mode_ = options_.error_mode;
@@ -232,6 +237,11 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
                                                            Phone_Answer& answer) {
     const Outcome ok;
     const Outcome error = me_error(unknown);
+    const bool needs_sim = name == "CPBS" || name == "CPBR" || name == "CPBW" || name == "CIMI";
+    if (needs_sim && sim_locked())
+        return me_error(sim_pin_required);
+    if (name == "CPIN")
+        return pin(form, args, answer);
     if (name == "CPBS")
         return storage(form, args, answer);
     if (name == "CPBR")
@@ -304,10 +314,6 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
             return error;
         return ok;
     }
-    if (name == "CPIN" && form == Form::query) {
-        answer.lines.push_back("+CPIN: READY");
-        return ok;
-    }
     if (name == "CSQ" && form == Form::action) {
         answer.lines.push_back("+CSQ: 20,99");
         return ok;
@@ -321,6 +327,29 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
         return ok;
     }
     return error;
+}
+
+Command_Interpreter::Outcome Command_Interpreter::pin(Form form, std::string_view args,
+                                                      Phone_Answer& answer) {
+    if (form == Form::query) {
+        answer.lines.push_back(sim_locked() ? "+CPIN: SIM PIN" : "+CPIN: READY");
+        return {};
+    }
+    if (form == Form::test)
+        return {};
+    if (form != Form::set)
+        return me_error(unknown);
+    Argument_Reader reader(args);
+    auto given = reader.quoted();
+    if (!given || !reader.at_end())
+        return me_error(unknown);
+    // Nothing waits for a PIN: the phone has no use for one now.
+    if (!sim_locked())
+        return me_error(not_allowed);
+    if (*given != options_.pin)
+        return me_error(incorrect_password);
+    pin_entered_ = true;
+    return {};
 }
 
 Command_Interpreter::Outcome Command_Interpreter::identity(Form form, const char* text,

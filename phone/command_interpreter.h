@@ -26,7 +26,8 @@ public:
     // line: the characters received before CR.
     Phone_Answer run(std::string_view line);
     bool echo() const { return echo_; }
-    void reset(); // the state after power-on or ATZ
+    void reset();    // the state after ATZ
+    void power_on(); // the state after power-on: as after ATZ, and a SIM PIN asked for again
     // The final result line for a refusal with this 27.007 error code, as AT+CMEE asks for it.
     std::string refusal(int code) const;
 
@@ -42,6 +43,8 @@ private:
     Outcome storage(Form form, std::string_view args, Phone_Answer& answer);
     Outcome read_entries(Form form, std::string_view args, Phone_Answer& answer);
     Outcome write_entry(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome pin(Form form, std::string_view args, Phone_Answer& answer);
+    bool sim_locked() const { return !options_.pin.empty() && !pin_entered_; }
     Outcome identity(Form form, const char* text, Phone_Answer& answer);
     Outcome location_fault(int location) const;
     Outcome empty_location() const;
@@ -52,6 +55,7 @@ private:
     bool echo_;
     int error_mode_; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
     std::string charset_ = "IRA";
+    bool pin_entered_ = false;
 };
 
 } // namespace corvane

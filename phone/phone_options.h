@@ -41,6 +41,8 @@ struct Phone_Options {
     // A SIM that takes seconds over one location: the answer to the read or write command of
     // late_location (and, with late_select, to AT+CPBS=...) comes late_delay after its CR. The
     // phone reads on meanwhile, but answers the commands that follow in order, behind it.
+    // A SIM locked by this PIN: its phonebook is refused (SIM PIN required) until AT+CPIN="pin".
+    std::string pin;       // empty: the SIM asks for no PIN
     int late_location = 0; // 0: no location answers late
     bool late_select = false;
     std::chrono::milliseconds late_delay{3000};

@@ -36,7 +36,7 @@ Simulated_Phone::Simulated_Phone(Phone_Options options)
 
 void Simulated_Phone::set_options(Phone_Options options) {
     options_ = std::move(options);
-    interpreter_.reset();
+    interpreter_.power_on();
 }
 
 Simulated_Phone::Clock::duration Simulated_Phone::byte_time() const {

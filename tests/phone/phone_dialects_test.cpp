@@ -145,3 +145,43 @@ TEST(Phone_Dialects, extended_errors_also_refuse_an_overlong_line) {
     phone.receive("AT" + std::string(Simulated_Phone::line_capacity, 'Z') + "\r", t0);
     EXPECT_EQ(phone.take_due(t0 + 1h), "\r\n+CME ERROR: 100\r\n");
 }
+
+TEST(Phone_Dialects, a_sim_locked_by_a_pin_keeps_its_phonebook_until_the_pin_is_given) {
+    const Dialect_Case cases[] = {
+        {"bare errors",
+         [](Phone_Options& o) { o.pin = "1234"; },
+         {{"AT+CPIN?\r", "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n"},
+          {"AT+CPBS=\"SM\"\r", "\r\nERROR\r\n"},
+          {"AT+CPBR=81\r", "\r\nERROR\r\n"},
+          {"AT+CPIN=\"4321\"\r", "\r\nERROR\r\n"},
+          {"AT+CPIN=\"1234\"\r", "\r\nOK\r\n"},
+          {"AT+CPIN?\r", "\r\n+CPIN: READY\r\n\r\nOK\r\n"},
+          {"ATZ\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r", "\r\n+CPBR: 81,\"112\",129,\"N1\"\r\n\r\nOK\r\n"}}},
+        {"extended errors",
+         [](Phone_Options& o) { o.pin = "1234", o.error_mode = 1; },
+         {{"AT+CPBS=\"SM\"\r", "\r\n+CME ERROR: 11\r\n"},
+          {"AT+CPBW=81\r", "\r\n+CME ERROR: 11\r\n"},
+          {"AT+CPIN=\"4321\"\r", "\r\n+CME ERROR: 16\r\n"},
+          {"AT+CPIN=\"1234\"\r", "\r\nOK\r\n"},
+          {"AT+CPIN=\"1234\"\r", "\r\n+CME ERROR: 3\r\n"},
+          {"AT+CPBS=\"SM\"\r", "\r\nOK\r\n"}}},
+        {"no PIN asked for",
+         [](Phone_Options&) {},
+         {{"AT+CPIN?\r", "\r\n+CPIN: READY\r\n\r\nOK\r\n"},
+          {"AT+CPIN=\"1234\"\r", "\r\nERROR\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}
+
+TEST(Phone_Dialects, switching_the_phone_off_and_on_asks_for_the_pin_again) {
+    Phone_Options options = quiet();
+    options.pin = "0000";
+    Simulated_Phone phone(options);
+    phone.receive("AT+CPIN=\"0000\"\r", t0);
+    EXPECT_EQ(phone.take_due(t0 + 1s), "\r\nOK\r\n");
+    phone.set_options(options);
+    phone.receive("AT+CPIN?\r", t0 + 2s);
+    EXPECT_EQ(phone.take_due(t0 + 3s), "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n");
+}

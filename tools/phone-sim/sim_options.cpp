@@ -32,6 +32,8 @@ Modems met in the field:
                        does; the commands that follow are answered in order, behind it
   --late-select        answer AT+CPBS= late as well
   --late-by MS         how late (default 3000)
+  --pin PIN            a SIM locked by PIN (4 to 8 digits): phonebook commands are refused
+                       (SIM PIN required) until AT+CPIN="PIN"; AT+CPIN? says SIM PIN or READY
   --cmee 0|1|2         start with extended errors (as after AT+CMEE=1 or 2): every refusal
                        is a +CME ERROR line
 )";
@@ -102,7 +104,12 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
             phone.wire_baud = number(option, value(), 0, 4'000'000);
         else if (option == "--late-at")
             phone.late_location = number(option, value(), 1, 250);
-        else if (option == "--cmee")
+        else if (option == "--pin") {
+            phone.pin = value();
+            if (phone.pin.size() < 4 || phone.pin.size() > 8 ||
+                phone.pin.find_first_not_of("0123456789") != std::string::npos)
+                throw Usage_Error("--pin needs 4 to 8 digits, not '" + phone.pin + "'");
+        } else if (option == "--cmee")
             phone.error_mode = number(option, value(), 0, 2);
         else if (option == "--late-select")
             phone.late_select = true;
