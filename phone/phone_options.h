@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -41,6 +42,8 @@ struct Phone_Options {
     // A SIM that takes seconds over one location: the answer to the read or write command of
     // late_location (and, with late_select, to AT+CPBS=...) comes late_delay after its CR. The
     // phone reads on meanwhile, but answers the commands that follow in order, behind it.
+    // The +CPBR lines of a phonebook read sent this long after the OK instead of before it.
+    std::optional<std::chrono::milliseconds> entries_after_ok; // nullopt: before the OK
     // A SIM locked by this PIN: its phonebook is refused (SIM PIN required) until AT+CPIN="pin".
     std::string pin;       // empty: the SIM asks for no PIN
     int late_location = 0; // 0: no location answers late

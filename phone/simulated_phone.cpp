@@ -29,6 +29,13 @@ std::string unsolicited_line(Unsolicited_Line kind) {
     return "";
 }
 
+// The answer to a read of phonebook locations: only +CPBR lines with a location, at least one.
+bool is_phonebook_answer(const std::vector<std::string>& lines) {
+    return !lines.empty() && std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("+CPBR: ") && line.size() > 7 && line[7] >= '0' && line[7] <= '9';
+    });
+}
+
 } // namespace
 
 Simulated_Phone::Simulated_Phone(Phone_Options options)
@@ -83,13 +90,16 @@ void Simulated_Phone::receive(std::string_view bytes, Clock::time_point now) {
 void Simulated_Phone::answer(const std::string& line, Clock::time_point at) {
     Phone_Answer reply = interpreter_.run(line);
     std::string bytes;
+    std::string tail; // phonebook lines sent after the final result
     if (reply.raw) {
         bytes = reply.result;
     } else {
         if (reply.result.empty())
             return;
+        const bool lines_after_ok =
+            options_.entries_after_ok && reply.result == "OK" && is_phonebook_answer(reply.lines);
         for (const std::string& info : reply.lines)
-            bytes += framed(info);
+            (lines_after_ok ? tail : bytes) += framed(info);
         if (options_.unsolicited != Unsolicited_Line::none)
             bytes += framed(unsolicited_line(options_.unsolicited));
         bytes += framed(reply.result);
@@ -97,7 +107,10 @@ void Simulated_Phone::answer(const std::string& line, Clock::time_point at) {
     Clock::duration delay = turnaround();
     if (reply.late)
         delay = std::max<Clock::duration>(delay, options_.late_delay);
-    wait_to_send(std::move(bytes), std::max(at, answered_until_) + delay);
+    const Clock::time_point start = std::max(at, answered_until_) + delay;
+    wait_to_send(std::move(bytes), start);
+    if (!tail.empty())
+        wait_to_send(std::move(tail), start + *options_.entries_after_ok);
 }
 
 void Simulated_Phone::wait_to_send(std::string bytes, Clock::time_point start) {

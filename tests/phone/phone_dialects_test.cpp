@@ -185,3 +185,21 @@ TEST(Phone_Dialects, switching_the_phone_off_and_on_asks_for_the_pin_again) {
     phone.receive("AT+CPIN?\r", t0 + 2s);
     EXPECT_EQ(phone.take_due(t0 + 3s), "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n");
 }
+
+TEST(Phone_Dialects, phonebook_lines_can_come_after_the_ok) {
+    Phone_Options options = quiet();
+    options.entries_after_ok = 40ms;
+    Simulated_Phone phone(options);
+    phone.phonebook().store(81, {"112", 129, "N1"});
+    phone.receive("AT+CPBR=81\r", t0);
+    const auto ok_due = t0 + phone.turnaround();
+    EXPECT_EQ(phone.take_due(ok_due), "\r\nOK\r\n");
+    EXPECT_EQ(phone.take_due(ok_due + 40ms - 1us), "");
+    // A command sent before the tail has gone out is answered behind it.
+    phone.receive("AT+CPBR=82\r", ok_due + 10ms);
+    EXPECT_EQ(phone.take_due(ok_due + 40ms), "\r\n+CPBR: 81,\"112\",129,\"N1\"\r\n");
+    EXPECT_EQ(phone.take_due(t0 + 1h), "\r\nOK\r\n");
+    // Answers without phonebook lines are as they were.
+    phone.receive("AT+CPBR=?;+CGMI\r", t0 + 2h);
+    EXPECT_EQ(phone.take_due(t0 + 3h), "\r\n+CPBR: (1-250),40,18\r\n\r\nCorvane\r\n\r\nOK\r\n");
+}
