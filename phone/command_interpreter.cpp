@@ -478,6 +478,11 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     }
     if (!reader.at_end())
         return me_error(unknown);
+    if (options_.empty_number_deletes && !to_first_free && entry.number.empty() &&
+        entry.name.empty()) {
+        book_.erase(*location);
+        return {};
+    }
     if (Phonebook::refusal(entry)) {
         if (entry.number.size() > Phonebook::number_length)
             return me_error(dial_string_too_long);

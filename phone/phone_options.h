@@ -44,6 +44,9 @@ struct Phone_Options {
     // phone reads on meanwhile, but answers the commands that follow in order, behind it.
     // The +CPBR lines of a phonebook read sent this long after the OK instead of before it.
     std::optional<std::chrono::milliseconds> entries_after_ok; // nullopt: before the OK
+    // A write of an empty number (and no name) to a location deletes it, instead of storing an
+    // entry that reads back empty.
+    bool empty_number_deletes = false;
     // A SIM locked by this PIN: its phonebook is refused (SIM PIN required) until AT+CPIN="pin".
     std::string pin;       // empty: the SIM asks for no PIN
     int late_location = 0; // 0: no location answers late

@@ -203,3 +203,27 @@ TEST(Phone_Dialects, phonebook_lines_can_come_after_the_ok) {
     phone.receive("AT+CPBR=?;+CGMI\r", t0 + 2h);
     EXPECT_EQ(phone.take_due(t0 + 3h), "\r\n+CPBR: (1-250),40,18\r\n\r\nCorvane\r\n\r\nOK\r\n");
 }
+
+TEST(Phone_Dialects, an_empty_number_can_delete_the_location) {
+    const Dialect_Case cases[] = {
+        {"stored as an empty entry",
+         [](Phone_Options&) {},
+         {{"AT+CPBW=81,\"\"\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r", "\r\n+CPBR: 81,\"\",129,\"\"\r\n\r\nOK\r\n"}}},
+        {"deleted",
+         [](Phone_Options& o) { o.empty_number_deletes = true; },
+         {{"AT+CPBW=81,\"\"\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r", "\r\nOK\r\n"},
+          {"AT+CPBS?\r", "\r\n+CPBS: \"SM\",0,250\r\n\r\nOK\r\n"},
+          {"AT+CPBW=81,\"\",129,\"kept\"\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r", "\r\n+CPBR: 81,\"\",129,\"kept\"\r\n\r\nOK\r\n"}}},
+        {"deleted, and the empty location read as not found",
+         [](Phone_Options& o) {
+             o.empty_number_deletes = true;
+             o.empty_location = Empty_Location_Answer::cme_not_found;
+         },
+         {{"AT+CPBW=81,\"\"\r", "\r\nOK\r\n"}, {"AT+CPBR=81\r", "\r\n+CME ERROR: 22\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}

@@ -35,6 +35,8 @@ Modems met in the field:
   --pin PIN            a SIM locked by PIN (4 to 8 digits): phonebook commands are refused
                        (SIM PIN required) until AT+CPIN="PIN"; AT+CPIN? says SIM PIN or READY
   --cpbr-after-ok MS   send the +CPBR lines of a read MS milliseconds after its OK
+  --empty-write-deletes
+                       a write of an empty number deletes the location
   --cmee 0|1|2         start with extended errors (as after AT+CMEE=1 or 2): every refusal
                        is a +CME ERROR line
 )";
