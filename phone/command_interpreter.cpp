@@ -366,7 +366,7 @@ Command_Interpreter::Outcome Command_Interpreter::storage(Form form, std::string
                                                           Phone_Answer& answer) {
     if (form == Form::query) {
         answer.lines.push_back("+CPBS: \"SM\"," + std::to_string(book_.used()) + "," +
-                               std::to_string(Phonebook::last_location));
+                               std::to_string(options_.locations));
         return {};
     }
     if (form == Form::test) {
@@ -393,7 +393,7 @@ Command_Interpreter::Outcome Command_Interpreter::storage(Form form, std::string
 Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::string_view args,
                                                                Phone_Answer& answer) {
     if (form == Form::test) {
-        answer.lines.push_back("+CPBR: (1-" + std::to_string(Phonebook::last_location) + ")," +
+        answer.lines.push_back("+CPBR: (1-" + std::to_string(options_.locations) + ")," +
                                std::to_string(Phonebook::number_length) + "," +
                                std::to_string(Phonebook::name_length));
         return {};
@@ -415,7 +415,7 @@ Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::s
         return me_error(unknown);
     answer.late = options_.late_location != 0 && *first <= options_.late_location &&
                   options_.late_location <= last;
-    if (!Phonebook::valid_location(*first) || !Phonebook::valid_location(last) || last < *first)
+    if (!on_sim(*first) || !on_sim(last) || last < *first)
         return me_error(invalid_index);
     for (int location = *first; location <= last; ++location)
         if (location == options_.fault_location && options_.fault != Location_Fault::none)
@@ -434,7 +434,7 @@ Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::s
 Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::string_view args,
                                                               Phone_Answer& answer) {
     if (form == Form::test) {
-        answer.lines.push_back("+CPBW: (1-" + std::to_string(Phonebook::last_location) + ")," +
+        answer.lines.push_back("+CPBW: (1-" + std::to_string(options_.locations) + ")," +
                                std::to_string(Phonebook::number_length) + ",(129,145,161)," +
                                std::to_string(Phonebook::name_length));
         return {};
@@ -447,7 +447,7 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     if (to_first_free && !args.starts_with(','))
         return me_error(unknown);
     answer.late = options_.late_location != 0 && location == options_.late_location;
-    if (location && !Phonebook::valid_location(*location))
+    if (location && !on_sim(*location))
         return me_error(invalid_index);
     if (location)
         if (Outcome fault = location_fault(*location); fault.kind != Outcome::Kind::ok)
@@ -494,7 +494,7 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     }
     if (to_first_free) {
         location = book_.first_free();
-        if (!location)
+        if (!location || !on_sim(*location))
             return me_error(memory_full);
     }
     book_.store(*location, std::move(entry));

@@ -44,6 +44,9 @@ private:
     Outcome read_entries(Form form, std::string_view args, Phone_Answer& answer);
     Outcome write_entry(Form form, std::string_view args, Phone_Answer& answer);
     Outcome pin(Form form, std::string_view args, Phone_Answer& answer);
+    bool on_sim(int location) const {
+        return Phonebook::valid_location(location) && location <= options_.locations;
+    }
     bool sim_locked() const { return !options_.pin.empty() && !pin_entered_; }
     Outcome identity(Form form, const char* text, Phone_Answer& answer);
     Outcome location_fault(int location) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "phonebook.h"
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -44,6 +46,8 @@ struct Phone_Options {
     // phone reads on meanwhile, but answers the commands that follow in order, behind it.
     // The +CPBR lines of a phonebook read sent this long after the OK instead of before it.
     std::optional<std::chrono::milliseconds> entries_after_ok; // nullopt: before the OK
+    // A SIM with a smaller phonebook: locations past it are refused (invalid index).
+    int locations = Phonebook::last_location;
     // A write of an empty number (and no name) to a location deletes it, instead of storing an
     // entry that reads back empty.
     bool empty_number_deletes = false;

@@ -227,3 +227,28 @@ TEST(Phone_Dialects, an_empty_number_can_delete_the_location) {
     for (const Dialect_Case& c : cases)
         run_conversation(c);
 }
+
+TEST(Phone_Dialects, a_smaller_sim_refuses_locations_past_its_end) {
+    const Dialect_Case cases[] = {
+        {"extended errors",
+         [](Phone_Options& o) { o.locations = 90, o.error_mode = 1; },
+         {{"AT+CPBR=90\r", "\r\nOK\r\n"},
+          {"AT+CPBW=90,\"1\"\r", "\r\nOK\r\n"},
+          {"AT+CPBR=91\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBR=81,96\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBW=91,\"1\"\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBW=91\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBS?\r", "\r\n+CPBS: \"SM\",2,90\r\n\r\nOK\r\n"},
+          {"AT+CPBR=?\r", "\r\n+CPBR: (1-90),40,18\r\n\r\nOK\r\n"}}},
+        {"bare errors",
+         [](Phone_Options& o) { o.locations = 90; },
+         {{"AT+CPBR=91\r", "\r\nERROR\r\n"}}},
+        {"full",
+         [](Phone_Options& o) { o.locations = 2, o.error_mode = 1; },
+         {{"AT+CPBW=,\"1\"\r", "\r\nOK\r\n"},
+          {"AT+CPBW=,\"2\"\r", "\r\nOK\r\n"},
+          {"AT+CPBW=,\"3\"\r", "\r\n+CME ERROR: 20\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}

@@ -37,6 +37,8 @@ Modems met in the field:
   --cpbr-after-ok MS   send the +CPBR lines of a read MS milliseconds after its OK
   --empty-write-deletes
                        a write of an empty number deletes the location
+  --size N             a SIM with N phonebook locations (default 250): commands past them are
+                       refused (invalid index)
   --cmee 0|1|2         start with extended errors (as after AT+CMEE=1 or 2): every refusal
                        is a +CME ERROR line
 )";
