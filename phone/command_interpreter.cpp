@@ -129,6 +129,8 @@ Phone_Answer Command_Interpreter::run(std::string_view line) {
     if (text.size() < 2 || upper(text.substr(0, 2)) != "AT")
         return answer;
     const std::string_view body = std::string_view(text).substr(2);
+    if (body.empty() && options_.refuse_bare_at)
+        return {{}, refusal(unknown)};
     std::size_t pos = 0;
     while (pos < body.size()) {
         Outcome outcome;

@@ -46,6 +46,7 @@ struct Phone_Options {
     // phone reads on meanwhile, but answers the commands that follow in order, behind it.
     // The +CPBR lines of a phonebook read sent this long after the OK instead of before it.
     std::optional<std::chrono::milliseconds> entries_after_ok; // nullopt: before the OK
+    bool refuse_bare_at = false; // "AT" alone is refused; every command after it is served
     // A SIM with a smaller phonebook: locations past it are refused (invalid index).
     int locations = Phonebook::last_location;
     // A write of an empty number (and no name) to a location deletes it, instead of storing an

@@ -252,3 +252,19 @@ TEST(Phone_Dialects, a_smaller_sim_refuses_locations_past_its_end) {
     for (const Dialect_Case& c : cases)
         run_conversation(c);
 }
+
+TEST(Phone_Dialects, a_phone_can_refuse_a_bare_at) {
+    const Dialect_Case cases[] = {
+        {"bare errors",
+         [](Phone_Options& o) { o.refuse_bare_at = true; },
+         {{"AT\r\n", "\r\nERROR\r\n"},
+          {"A T \r", "\r\nERROR\r\n"},
+          {"ATE0\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r\n", "\r\n+CPBR: 81,\"112\",129,\"N1\"\r\n\r\nOK\r\n"}}},
+        {"extended errors",
+         [](Phone_Options& o) { o.refuse_bare_at = true, o.error_mode = 1; },
+         {{"AT\r", "\r\n+CME ERROR: 100\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}

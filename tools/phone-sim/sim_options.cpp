@@ -39,6 +39,8 @@ Modems met in the field:
                        a write of an empty number deletes the location
   --size N             a SIM with N phonebook locations (default 250): commands past them are
                        refused (invalid index)
+  --refuse-at          refuse a bare "AT" (with --no-echo: a modem that neither echoes nor
+                       answers the attention check)
   --cmee 0|1|2         start with extended errors (as after AT+CMEE=1 or 2): every refusal
                        is a +CME ERROR line
 )";
