@@ -116,7 +116,15 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
             if (phone.pin.size() < 4 || phone.pin.size() > 8 ||
                 phone.pin.find_first_not_of("0123456789") != std::string::npos)
                 throw Usage_Error("--pin needs 4 to 8 digits, not '" + phone.pin + "'");
-        } else if (option == "--cmee")
+        } else if (option == "--cpbr-after-ok")
+            phone.entries_after_ok = std::chrono::milliseconds(number(option, value(), 0, 600'000));
+        else if (option == "--empty-write-deletes")
+            phone.empty_number_deletes = true;
+        else if (option == "--size")
+            phone.locations = number(option, value(), 1, 250);
+        else if (option == "--refuse-at")
+            phone.refuse_bare_at = true;
+        else if (option == "--cmee")
             phone.error_mode = number(option, value(), 0, 2);
         else if (option == "--late-select")
             phone.late_select = true;
