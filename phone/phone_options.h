@@ -12,15 +12,15 @@ namespace corvane {
 // How the simulated phone answers an empty phonebook location.
 enum class Empty_Location_Answer {
     ok_alone,     // "OK" with no phonebook line
-    error,        // "ERROR"
-    cme_not_found // "+CME ERROR: 22"
+    error,        // "ERROR" (with extended errors on, as not found)
+    cme_not_found // "+CME ERROR: 22" whatever AT+CMEE says
 };
 
 // What the simulated phone does with the read or write command of one chosen location.
 enum class Location_Fault {
     none,
-    error,   // "ERROR"
-    cme_100, // "+CME ERROR: 100"
+    error,   // "ERROR" (with extended errors on, as unknown)
+    cme_100, // "+CME ERROR: 100" whatever AT+CMEE says
     silence  // no answer at all
 };
 
@@ -44,19 +44,19 @@ struct Phone_Options {
     // A SIM that takes seconds over one location: the answer to the read or write command of
     // late_location (and, with late_select, to AT+CPBS=...) comes late_delay after its CR. The
     // phone reads on meanwhile, but answers the commands that follow in order, behind it.
-    // The +CPBR lines of a phonebook read sent this long after the OK instead of before it.
-    std::optional<std::chrono::milliseconds> entries_after_ok; // nullopt: before the OK
-    bool refuse_bare_at = false; // "AT" alone is refused; every command after it is served
-    // A SIM with a smaller phonebook: locations past it are refused (invalid index).
-    int locations = Phonebook::last_location;
-    // A write of an empty number (and no name) to a location deletes it, instead of storing an
-    // entry that reads back empty.
-    bool empty_number_deletes = false;
-    // A SIM locked by this PIN: its phonebook is refused (SIM PIN required) until AT+CPIN="pin".
-    std::string pin;       // empty: the SIM asks for no PIN
     int late_location = 0; // 0: no location answers late
     bool late_select = false;
     std::chrono::milliseconds late_delay{3000};
+    // A SIM locked by this PIN: its phonebook is refused (SIM PIN required) until AT+CPIN="pin".
+    std::string pin; // empty: the SIM asks for no PIN
+    // The +CPBR lines of a phonebook read sent this long after the OK instead of before it.
+    std::optional<std::chrono::milliseconds> entries_after_ok; // nullopt: before the OK
+    // A write of an empty number (and no name) to a location deletes it, instead of storing an
+    // entry that reads back empty.
+    bool empty_number_deletes = false;
+    // A SIM with a smaller phonebook: locations past it are refused (invalid index).
+    int locations = Phonebook::last_location;
+    bool refuse_bare_at = false; // "AT" alone is refused; every command after it is served
     // Raw bytes sent in place of the normal answer to a command line (the line as received,
     // without its CR), for answers no well-behaved phone would give.
     std::map<std::string, std::string> scripted_answers;

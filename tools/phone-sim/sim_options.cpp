@@ -18,7 +18,7 @@ and serves until SIGINT or SIGTERM. Point the programming tool's port at the pat
   --fault-at N         location whose read and write commands misbehave
   --fault error|cme100|silence
                        how they misbehave: ERROR, +CME ERROR: 100, or no answer (default error)
-  --select-error       answer ERROR to AT+CPBS=
+  --select-error       refuse AT+CPBS= as a phone without a SIM does (ERROR, or +CME ERROR: 10)
   --pieces BYTES       send answers in pieces of BYTES bytes
   --piece-pause MS     pause between pieces (default 20)
   --unsolicited ring|message
