@@ -86,6 +86,14 @@ private:
             load_config_file(expected->model.record(), *line_.file);
         }
 
+        // So is the trace: a session that cannot be recorded is not started.
+        std::ofstream trace_file;
+        if (line_.trace) {
+            trace_file.open(*line_.trace, std::ios::binary | std::ios::trunc);
+            if (!trace_file)
+                throw Error("Cannot write the trace file " + *line_.trace);
+        }
+
         const Port_Settings port_settings = settings();
         Port_Handle port;
         try {
@@ -96,15 +104,15 @@ private:
         if (!port.is_open())
             return connection_failed("Cannot open the port: " + last_open_error());
 
-        std::ofstream trace_file;
         Port_Handle traced;
+        Tracing_Line* tracing = nullptr;
         if (line_.trace) {
-            trace_file.open(*line_.trace, std::ios::binary | std::ios::trunc);
-            if (!trace_file)
-                throw Error("Cannot write the trace file " + *line_.trace);
-            traced = Port_Handle(std::make_unique<Tracing_Line>(port, trace_file));
+            auto line = std::make_unique<Tracing_Line>(port, trace_file);
+            tracing = line.get();
+            traced = Port_Handle(std::move(line));
         }
         Qt_Phone_Link link(line_.trace ? traced : port, port_settings);
+        link.exchange().set_log(tracing);
         Qt_Event_Pump pump;
         Phonebook_Operations operations(link.exchange(), pump, form.model.record(), view_);
 
@@ -120,13 +128,18 @@ private:
             view_.show_error(e.what());
         }
         view_.clear_progress();
+        if (!view_.detail().empty())
+            view_.show_error(view_.detail());
         Exit_Code code = exit_code_of(view_.status());
         if (code == Exit_Code::ok && line_.command == "read")
             save_config_file(form.model.record(), *line_.file);
         if (code == Exit_Code::ok && expected)
             code = compare(expected->model, form.model);
         out_ << view_.status() << '\n';
+        Close_Port(traced);
         Close_Port(port);
+        if (tracing && !trace_file.flush())
+            view_.show_error("The trace file " + *line_.trace + " could not be written in full");
         return code;
     }
 

@@ -2,7 +2,9 @@
 
 #include "integer_text.h"
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace corvane {
 
@@ -14,6 +16,19 @@ bool needs_file(const std::string& command) {
 
 bool takes_file(const std::string& command) {
     return needs_file(command) || command == "describe";
+}
+
+// Two names of one file: the same path once resolved, or two links to one file.
+bool same_file(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::equivalent(a, b, error))
+        return true;
+    const fs::path first = fs::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const fs::path second = fs::weakly_canonical(b, error);
+    return !error && first == second;
 }
 
 void check_baud(const std::string& baud) {
@@ -75,6 +90,8 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
         line.file = words[1];
     else if (needs_file(line.command))
         throw Usage_Error(line.command + " needs a configuration file (*.sim)");
+    if (line.trace && line.file && same_file(*line.trace, *line.file))
+        throw Usage_Error("--trace " + *line.trace + " is the configuration file itself");
     return line;
 }
 
@@ -96,7 +113,8 @@ options (the defaults come from Corvane_Programmer.ini beside this program):
   --port PORT        e.g. COM1, /dev/ttyUSB0, or DEMO for the simulated phone
   --baud RATE        e.g. 9600
   --timeout MS       how long one command waits for the phone's answer
-  --trace FILE       write every byte sent and received, with times, to FILE
+  --trace FILE       write every byte sent and received, with times, to FILE, with
+                     the bytes set aside unread and each time-out (not the .sim file)
   --help             show this text
 
 exit codes:
@@ -105,7 +123,9 @@ exit codes:
   2  usage error
   3  phone error (the phone refused a command)
   4  connection error (no answer, or the port cannot be opened)
-  5  file error
+  5  file error (the trace file included)
+
+On a failure, standard error says which command failed and why.
 )";
 }
 

@@ -33,16 +33,35 @@ std::string Tracing_Line::escaped(const std::string& bytes) {
     return text;
 }
 
-void Tracing_Line::flush(Pending& pending, char direction) {
-    if (pending.bytes.empty())
-        return;
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(pending.first - start_).count();
+void Tracing_Line::write_line(std::chrono::steady_clock::time_point at, char mark,
+                              const std::string& text) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at - start_).count();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%5lld.%03lld", static_cast<long long>(ms / 1000),
                   static_cast<long long>(ms % 1000));
-    log_ << stamp << ' ' << direction << ' ' << escaped(pending.bytes) << '\n';
+    log_ << stamp << ' ' << mark << ' ' << text << '\n';
     log_.flush();
+}
+
+void Tracing_Line::flush(Pending& pending, char direction) {
+    if (pending.bytes.empty())
+        return;
+    write_line(pending.first, direction, escaped(pending.bytes));
     pending.bytes.clear();
+}
+
+void Tracing_Line::note(const std::string& text) {
+    flush(received_, '<');
+    write_line(std::chrono::steady_clock::now(), '!', escaped(text));
+}
+
+std::string Tracing_Line::take_unread(std::size_t at_most) {
+    flush(received_, '<');
+    Serial_Line* line = handle_.line();
+    std::string bytes = line ? line->take_unread(at_most) : std::string();
+    if (!bytes.empty())
+        write_line(std::chrono::steady_clock::now(), 'x', escaped(bytes) + "   (discarded unread)");
+    return bytes;
 }
 
 void Tracing_Line::add(Pending& pending, char byte, char direction) {

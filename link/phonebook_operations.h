@@ -17,13 +17,18 @@ public:
     virtual ~Operation_View() = default;
     virtual void set_button_enabled(Button button, bool enabled) = 0;
     virtual void set_status_text(const std::string& text) = 0;
+    // Why the operation failed, in words a user can act on, next to the status text; empty when
+    // it ran as it should.
+    virtual void set_detail_text(const std::string& text) = 0;
     virtual void set_progress(int position) = 0;
     virtual void beep() = 0;
 };
 
 // Read SIM, Write SIM and Erase SIM over the entries 81 to 96: the SIM phonebook is selected,
 // then one command per entry, stopping at the first that does not end with "OK". Events are
-// handled before every command and during every wait, so the operator can go on editing.
+// handled before every command and during every wait, so the operator can go on editing. A
+// failure is told with its reason; when the select command is refused, the phone is asked once
+// whether the SIM wants its PIN.
 class Phonebook_Operations {
 public:
     Phonebook_Operations(At_Exchange& exchange, Event_Pump& pump, Config_Record& record,
@@ -42,6 +47,8 @@ private:
         const char* done;
     };
     template <class Entry_Step> void run(const Texts& texts, Entry_Step entry_step);
+    Verdict send(std::string command);
+    std::string pin_state();
 
     At_Exchange& exchange_;
     Event_Pump& pump_;

@@ -58,8 +58,9 @@ public:
     Program_State& state() { return services_.state; }
     bool operation_running() const { return operation_running_; }
 
-    // The status line's one text.
+    // The status line's one text, and why the last operation failed (its tooltip).
     QString status_text() const;
+    QString detail_text() const;
 
     // Handlers.
     void FormCreate();
@@ -100,6 +101,7 @@ protected:
 private:
     void set_button_enabled(Button button, bool enabled) override;
     void set_status_text(const std::string& text) override;
+    void set_detail_text(const std::string& text) override;
     void set_progress(int position) override;
     void beep() override;
 

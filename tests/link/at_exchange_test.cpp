@@ -10,24 +10,24 @@ using namespace corvane;
 
 namespace {
 
-struct Verdict {
+struct Flags {
     bool ok = false;
     bool error = false;
     bool timed_out = false;
-    friend bool operator==(const Verdict&, const Verdict&) = default;
+    friend bool operator==(const Flags&, const Flags&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Verdict& v) {
+std::ostream& operator<<(std::ostream& out, const Flags& v) {
     return out << "{ok " << v.ok << ", error " << v.error << ", timed out " << v.timed_out << "}";
 }
 
-Verdict verdict_of(const At_Exchange& e) {
+Flags verdict_of(const At_Exchange& e) {
     return {e.Got_OK, e.Got_ERROR, e.Timed_Out};
 }
 
-constexpr Verdict OK{true, false, false};
-constexpr Verdict ERROR{false, true, false};
-constexpr Verdict TIMED_OUT{false, false, true};
+constexpr Flags OK{true, false, false};
+constexpr Flags ERROR{false, true, false};
+constexpr Flags TIMED_OUT{false, false, true};
 
 } // namespace
 
@@ -35,7 +35,7 @@ TEST(At_Exchange, cuts_the_answer_into_lines_at_cr_lf_and_finds_the_verdict) {
     using namespace std::string_literals;
     struct Case {
         std::string answer;
-        Verdict verdict;
+        Flags verdict;
         std::string last_line;
         std::string cpbr_line;
     };
@@ -44,7 +44,10 @@ TEST(At_Exchange, cuts_the_answer_into_lines_at_cr_lf_and_finds_the_verdict) {
         {"\r\nOK\r\n", OK, "OK", ""},
         {"OK\r\n", OK, "OK", ""},
         {"\r\nERROR\r\n", ERROR, "ERROR", ""},
-        {"\r\n+CME ERROR: 22\r\n", TIMED_OUT, "+CME ERROR: 22", ""},
+        {"\r\n+CME ERROR: 22\r\n", ERROR, "+CME ERROR: 22", ""},
+        {"\r\n+CMS ERROR: 321\r\n", ERROR, "+CMS ERROR: 321", ""},
+        {"\r\n+CME ERROR:\r\n", ERROR, "+CME ERROR:", ""},
+        {"\r\n+cme error: 22\r\n", TIMED_OUT, "+cme error: 22", ""},
         {"\r\nNO CARRIER\r\n", TIMED_OUT, "NO CARRIER", ""},
         {"\r\nok\r\n", TIMED_OUT, "ok", ""},
         {"\r\n OK\r\n", TIMED_OUT, " OK", ""},

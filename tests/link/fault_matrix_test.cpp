@@ -29,7 +29,7 @@ std::vector<Fault> faults() {
          "Phone error", 0},
         {"+CME ERROR to the select command",
          [](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = "\r\n+CME ERROR: 3\r\n"; },
-         "Connection error", 0},
+         "Phone error", 0},
         {"silence to the select command",
          [](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = ""; }, "Connection error",
          0},
@@ -48,8 +48,8 @@ std::vector<Fault> faults() {
         };
         all.push_back(
             {"ERROR at " + std::to_string(k), at(Location_Fault::error), "Phone error", k});
-        all.push_back({"+CME ERROR at " + std::to_string(k), at(Location_Fault::cme_100),
-                       "Connection error", k});
+        all.push_back(
+            {"+CME ERROR at " + std::to_string(k), at(Location_Fault::cme_100), "Phone error", k});
         all.push_back({"silence at " + std::to_string(k), at(Location_Fault::silence),
                        "Connection error", k});
     }

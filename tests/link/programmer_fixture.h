@@ -21,6 +21,7 @@ struct Recording_View : Operation_View, Error_Sink, Beeper {
     std::vector<std::string> calls;
     std::vector<std::string> errors;
     std::string status;
+    std::string detail;
     int progress = -1;
     int beeps = 0;
     std::function<void(int)> on_progress;
@@ -34,6 +35,7 @@ struct Recording_View : Operation_View, Error_Sink, Beeper {
         calls.push_back("status " + text);
         status = text;
     }
+    void set_detail_text(const std::string& text) override { detail = text; }
     void set_progress(int position) override {
         progress = position;
         if (on_progress)
