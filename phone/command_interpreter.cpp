@@ -16,6 +16,22 @@ constexpr const char* revision = "1.0";
 constexpr const char* serial_number = "000000000000000";
 constexpr const char* subscriber_identity = "001010000000001"; // the test network 001-01
 
+// Mobile equipment error codes of 27.007, for the refusals this phone gives.
+enum Me_Error : int {
+    not_allowed = 3,
+    not_supported = 4,
+    sim_not_inserted = 10,
+    sim_pin_required = 11,
+    incorrect_password = 16,
+    memory_full = 20,
+    invalid_index = 21,
+    not_found = 22,
+    text_too_long = 24,
+    dial_string_too_long = 26,
+    invalid_dial_characters = 27,
+    unknown = 100,
+};
+
 char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
@@ -64,9 +80,12 @@ std::string entry_line(int location, const Phonebook_Entry& entry) {
 }
 
 const char* error_text(int code) {
-    static constexpr std::array<std::pair<int, const char*>, 9> texts{{
+    static constexpr std::array<std::pair<int, const char*>, 12> texts{{
         {3, "operation not allowed"},
         {4, "operation not supported"},
+        {10, "SIM not inserted"},
+        {11, "SIM PIN required"},
+        {16, "incorrect password"},
         {20, "memory full"},
         {21, "invalid index"},
         {22, "not found"},
@@ -84,11 +103,16 @@ const char* error_text(int code) {
 } // namespace
 
 Command_Interpreter::Command_Interpreter(Phonebook& book, const Phone_Options& options)
-    : book_(book), options_(options), echo_(options.echo) {}
+    : book_(book), options_(options), echo_(options.echo), error_mode_(options.error_mode) {}
+
+void Command_Interpreter::power_on() {
+    reset();
+    pin_entered_ = false;
+}
 
 void Command_Interpreter::reset() {
     echo_ = options_.echo;
-    error_mode_ = 0;
+    error_mode_ = options_.error_mode;
     charset_ = "IRA";
 }
 
@@ -105,6 +129,8 @@ Phone_Answer Command_Interpreter::run(std::string_view line) {
     if (text.size() < 2 || upper(text.substr(0, 2)) != "AT")
         return answer;
     const std::string_view body = std::string_view(text).substr(2);
+    if (body.empty() && options_.refuse_bare_at)
+        return {{}, refusal(unknown)};
     std::size_t pos = 0;
     while (pos < body.size()) {
         Outcome outcome;
@@ -126,14 +152,14 @@ Phone_Answer Command_Interpreter::run(std::string_view line) {
                 form = Form::set;
                 args = tail.substr(1);
             } else if (!tail.empty())
-                return {{}, "ERROR"};
+                return {{}, refusal(unknown)};
             outcome = extended(name, form, args, answer);
             pos = end < body.size() ? end + 1 : end;
         } else if (c == '&' || is_letter(c)) {
             std::string name(1, c);
             if (c == '&') {
                 if (++pos >= body.size())
-                    return {{}, "ERROR"};
+                    return {{}, refusal(unknown)};
                 name += upper(body[pos]);
             }
             ++pos;
@@ -141,7 +167,7 @@ Phone_Answer Command_Interpreter::run(std::string_view line) {
                 // S-registers are accepted and read back as zero; no behaviour here rests on them.
                 Argument_Reader reader(body.substr(pos));
                 if (!reader.integer())
-                    return {{}, "ERROR"};
+                    return {{}, refusal(unknown)};
                 std::string_view rest = reader.rest();
                 if (rest.starts_with('?')) {
                     answer.lines.push_back("000");
@@ -149,10 +175,10 @@ Phone_Answer Command_Interpreter::run(std::string_view line) {
                 } else if (rest.starts_with('=')) {
                     Argument_Reader value(rest.substr(1));
                     if (!value.integer())
-                        return {{}, "ERROR"};
+                        return {{}, refusal(unknown)};
                     pos = body.size() - value.rest().size();
                 } else
-                    return {{}, "ERROR"};
+                    return {{}, refusal(unknown)};
                 continue;
             }
             int value = 0;
@@ -166,11 +192,13 @@ Phone_Answer Command_Interpreter::run(std::string_view line) {
             ++pos;
             continue;
         } else
-            return {{}, "ERROR"};
+            return {{}, refusal(unknown)};
         if (outcome.kind == Outcome::Kind::silent)
             return {};
-        if (outcome.kind == Outcome::Kind::failed)
-            return {std::move(answer.lines), outcome.line};
+        if (outcome.kind == Outcome::Kind::failed) {
+            answer.result = outcome.line;
+            return answer;
+        }
     }
     answer.result = "OK";
     return answer;
@@ -179,7 +207,7 @@ Phone_Answer Command_Interpreter::run(std::string_view line) {
 Command_Interpreter::Outcome Command_Interpreter::basic(std::string_view name, int value,
                                                         bool has_value, Phone_Answer& answer) {
     const Outcome ok;
-    const Outcome error{Outcome::Kind::failed, "ERROR"};
+    const Outcome error = me_error(unknown);
     if (name == "E") {
         if (value > 1)
             return error;
@@ -210,7 +238,12 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
                                                            std::string_view args,
                                                            Phone_Answer& answer) {
     const Outcome ok;
-    const Outcome error{Outcome::Kind::failed, "ERROR"};
+    const Outcome error = me_error(unknown);
+    const bool needs_sim = name == "CPBS" || name == "CPBR" || name == "CPBW" || name == "CIMI";
+    if (needs_sim && sim_locked())
+        return me_error(sim_pin_required);
+    if (name == "CPIN")
+        return pin(form, args, answer);
     if (name == "CPBS")
         return storage(form, args, answer);
     if (name == "CPBR")
@@ -260,7 +293,7 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
                     charset_ = k;
                     return ok;
                 }
-            return me_error(4);
+            return me_error(not_supported);
         } else
             return error;
         return ok;
@@ -283,10 +316,6 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
             return error;
         return ok;
     }
-    if (name == "CPIN" && form == Form::query) {
-        answer.lines.push_back("+CPIN: READY");
-        return ok;
-    }
     if (name == "CSQ" && form == Form::action) {
         answer.lines.push_back("+CSQ: 20,99");
         return ok;
@@ -302,12 +331,35 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
     return error;
 }
 
+Command_Interpreter::Outcome Command_Interpreter::pin(Form form, std::string_view args,
+                                                      Phone_Answer& answer) {
+    if (form == Form::query) {
+        answer.lines.push_back(sim_locked() ? "+CPIN: SIM PIN" : "+CPIN: READY");
+        return {};
+    }
+    if (form == Form::test)
+        return {};
+    if (form != Form::set)
+        return me_error(unknown);
+    Argument_Reader reader(args);
+    auto given = reader.quoted();
+    if (!given || !reader.at_end())
+        return me_error(unknown);
+    // Nothing waits for a PIN: the phone has no use for one now.
+    if (!sim_locked())
+        return me_error(not_allowed);
+    if (*given != options_.pin)
+        return me_error(incorrect_password);
+    pin_entered_ = true;
+    return {};
+}
+
 Command_Interpreter::Outcome Command_Interpreter::identity(Form form, const char* text,
                                                            Phone_Answer& answer) {
     if (form == Form::test)
         return {};
     if (form != Form::action)
-        return {Outcome::Kind::failed, "ERROR"};
+        return me_error(unknown);
     answer.lines.emplace_back(text);
     return {};
 }
@@ -316,50 +368,57 @@ Command_Interpreter::Outcome Command_Interpreter::storage(Form form, std::string
                                                           Phone_Answer& answer) {
     if (form == Form::query) {
         answer.lines.push_back("+CPBS: \"SM\"," + std::to_string(book_.used()) + "," +
-                               std::to_string(Phonebook::last_location));
+                               std::to_string(options_.locations));
         return {};
     }
     if (form == Form::test) {
         answer.lines.push_back("+CPBS: (\"SM\")");
         return {};
     }
-    if (form != Form::set || options_.select_error)
-        return {Outcome::Kind::failed, "ERROR"};
+    if (form == Form::set)
+        answer.late = options_.late_select;
+    // A phone without a SIM refuses the select command.
+    if (options_.select_error)
+        return me_error(sim_not_inserted);
+    if (form != Form::set)
+        return me_error(unknown);
     Argument_Reader reader(args);
     auto name = reader.quoted();
     if (!name || !reader.at_end())
-        return {Outcome::Kind::failed, "ERROR"};
+        return me_error(unknown);
     // The SIM phonebook is the only storage this phone has.
     if (upper(*name) != "SM")
-        return me_error(3);
+        return me_error(not_allowed);
     return {};
 }
 
 Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::string_view args,
                                                                Phone_Answer& answer) {
     if (form == Form::test) {
-        answer.lines.push_back("+CPBR: (1-" + std::to_string(Phonebook::last_location) + ")," +
+        answer.lines.push_back("+CPBR: (1-" + std::to_string(options_.locations) + ")," +
                                std::to_string(Phonebook::number_length) + "," +
                                std::to_string(Phonebook::name_length));
         return {};
     }
     if (form != Form::set)
-        return {Outcome::Kind::failed, "ERROR"};
+        return me_error(unknown);
     Argument_Reader reader(args);
     auto first = reader.integer();
     if (!first)
-        return {Outcome::Kind::failed, "ERROR"};
+        return me_error(unknown);
     int last = *first;
     if (reader.comma()) {
         auto end = reader.integer();
         if (!end)
-            return {Outcome::Kind::failed, "ERROR"};
+            return me_error(unknown);
         last = *end;
     }
     if (!reader.at_end())
-        return {Outcome::Kind::failed, "ERROR"};
-    if (!Phonebook::valid_location(*first) || !Phonebook::valid_location(last) || last < *first)
-        return me_error(21);
+        return me_error(unknown);
+    answer.late = options_.late_location != 0 && *first <= options_.late_location &&
+                  options_.late_location <= last;
+    if (!on_sim(*first) || !on_sim(last) || last < *first)
+        return me_error(invalid_index);
     for (int location = *first; location <= last; ++location)
         if (location == options_.fault_location && options_.fault != Location_Fault::none)
             return location_fault(location);
@@ -377,62 +436,68 @@ Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::s
 Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::string_view args,
                                                               Phone_Answer& answer) {
     if (form == Form::test) {
-        answer.lines.push_back("+CPBW: (1-" + std::to_string(Phonebook::last_location) + ")," +
+        answer.lines.push_back("+CPBW: (1-" + std::to_string(options_.locations) + ")," +
                                std::to_string(Phonebook::number_length) + ",(129,145,161)," +
                                std::to_string(Phonebook::name_length));
         return {};
     }
     if (form != Form::set)
-        return {Outcome::Kind::failed, "ERROR"};
+        return me_error(unknown);
     Argument_Reader reader(args);
     std::optional<int> location = reader.integer();
     const bool to_first_free = !location;
     if (to_first_free && !args.starts_with(','))
-        return {Outcome::Kind::failed, "ERROR"};
-    if (location && !Phonebook::valid_location(*location))
-        return me_error(21);
+        return me_error(unknown);
+    answer.late = options_.late_location != 0 && location == options_.late_location;
+    if (location && !on_sim(*location))
+        return me_error(invalid_index);
     if (location)
         if (Outcome fault = location_fault(*location); fault.kind != Outcome::Kind::ok)
             return fault;
     if (!reader.comma()) {
         if (!reader.at_end() || to_first_free)
-            return {Outcome::Kind::failed, "ERROR"};
+            return me_error(unknown);
         book_.erase(*location);
         return {};
     }
     Phonebook_Entry entry;
     auto number = reader.quoted();
     if (!number)
-        return {Outcome::Kind::failed, "ERROR"};
+        return me_error(unknown);
     entry.number = *number;
     entry.type = Phonebook::type_for(entry.number);
     if (reader.comma()) {
         auto type = reader.integer();
         if (!type)
-            return {Outcome::Kind::failed, "ERROR"};
+            return me_error(unknown);
         entry.type = *type;
         if (reader.comma()) {
             auto name = reader.quoted();
             if (!name)
-                return {Outcome::Kind::failed, "ERROR"};
+                return me_error(unknown);
             entry.name = *name;
         }
     }
     if (!reader.at_end())
-        return {Outcome::Kind::failed, "ERROR"};
+        return me_error(unknown);
+    if (options_.empty_number_deletes && !to_first_free && entry.number.empty() &&
+        entry.name.empty()) {
+        book_.erase(*location);
+        return {};
+    }
     if (Phonebook::refusal(entry)) {
         if (entry.number.size() > Phonebook::number_length)
-            return me_error(26);
+            return me_error(dial_string_too_long);
         if (entry.name.size() > Phonebook::name_length)
-            return me_error(24);
+            return me_error(text_too_long);
         if (entry.type < 128 || entry.type > 255)
-            return {Outcome::Kind::failed, "ERROR"};
-        return me_error(27);
+            return me_error(unknown);
+        return me_error(invalid_dial_characters);
     }
     if (to_first_free) {
         location = book_.first_free();
-        if (!location)
-            return me_error(20);
+        if (!location || !on_sim(*location))
+            return me_error(memory_full);
     }
     book_.store(*location, std::move(entry));
     return {};
@@ -445,7 +510,7 @@ Command_Interpreter::Outcome Command_Interpreter::location_fault(int location) c
     case Location_Fault::none:
         return {};
     case Location_Fault::error:
-        return {Outcome::Kind::failed, "ERROR"};
+        return me_error(unknown);
     case Location_Fault::cme_100:
         return {Outcome::Kind::failed, "+CME ERROR: 100"};
     case Location_Fault::silence:
@@ -459,7 +524,7 @@ Command_Interpreter::Outcome Command_Interpreter::empty_location() const {
     case Empty_Location_Answer::ok_alone:
         return {};
     case Empty_Location_Answer::error:
-        return {Outcome::Kind::failed, "ERROR"};
+        return me_error(not_found);
     case Empty_Location_Answer::cme_not_found:
         return {Outcome::Kind::failed, "+CME ERROR: 22"};
     }
@@ -467,11 +532,15 @@ Command_Interpreter::Outcome Command_Interpreter::empty_location() const {
 }
 
 Command_Interpreter::Outcome Command_Interpreter::me_error(int code) const {
+    return {Outcome::Kind::failed, refusal(code)};
+}
+
+std::string Command_Interpreter::refusal(int code) const {
     if (error_mode_ == 1)
-        return {Outcome::Kind::failed, "+CME ERROR: " + std::to_string(code)};
+        return "+CME ERROR: " + std::to_string(code);
     if (error_mode_ == 2)
-        return {Outcome::Kind::failed, std::string("+CME ERROR: ") + error_text(code)};
-    return {Outcome::Kind::failed, "ERROR"};
+        return std::string("+CME ERROR: ") + error_text(code);
+    return "ERROR";
 }
 
 } // namespace corvane

@@ -14,6 +14,7 @@ struct Phone_Answer {
     std::vector<std::string> lines; // information lines, in order
     std::string result;             // the final result line; empty when nothing is answered
     bool raw = false;               // result holds bytes to send as they are, unframed
+    bool late = false; // the command touches the location or storage set to answer late
 };
 
 // The command set of a GSM phone with a SIM phonebook: the basic commands a tool sends to open a
@@ -25,7 +26,10 @@ public:
     // line: the characters received before CR.
     Phone_Answer run(std::string_view line);
     bool echo() const { return echo_; }
-    void reset(); // the state after power-on or ATZ
+    void reset();    // the state after ATZ
+    void power_on(); // the state after power-on: as after ATZ, and a SIM PIN asked for again
+    // The final result line for a refusal with this 27.007 error code, as AT+CMEE asks for it.
+    std::string refusal(int code) const;
 
 private:
     enum class Form { action, query, test, set };
@@ -39,6 +43,11 @@ private:
     Outcome storage(Form form, std::string_view args, Phone_Answer& answer);
     Outcome read_entries(Form form, std::string_view args, Phone_Answer& answer);
     Outcome write_entry(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome pin(Form form, std::string_view args, Phone_Answer& answer);
+    bool on_sim(int location) const {
+        return Phonebook::valid_location(location) && location <= options_.locations;
+    }
+    bool sim_locked() const { return !options_.pin.empty() && !pin_entered_; }
     Outcome identity(Form form, const char* text, Phone_Answer& answer);
     Outcome location_fault(int location) const;
     Outcome empty_location() const;
@@ -47,8 +56,9 @@ private:
     Phonebook& book_;
     const Phone_Options& options_;
     bool echo_;
-    int error_mode_ = 0; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
+    int error_mode_; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
     std::string charset_ = "IRA";
+    bool pin_entered_ = false;
 };
 
 } // namespace corvane

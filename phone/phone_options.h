@@ -1,7 +1,10 @@
 #pragma once
 
+#include "phonebook.h"
+
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -31,12 +34,29 @@ struct Phone_Options {
     Empty_Location_Answer empty_location = Empty_Location_Answer::ok_alone;
     int fault_location = 0; // 0: no location misbehaves
     Location_Fault fault = Location_Fault::none;
-    bool select_error = false;  // "ERROR" to every AT+CPBS=...
+    bool select_error = false; // every AT+CPBS=... refused, as with no SIM inserted
+    int error_mode = 0; // AT+CMEE after power-on and ATZ: 0 bare ERROR, 1 +CME ERROR: n, 2 verbose
     std::size_t piece_size = 0; // answer bytes per piece; 0 sends an answer in one piece
     std::chrono::milliseconds piece_pause{0};
     Unsolicited_Line unsolicited = Unsolicited_Line::none;
     std::chrono::milliseconds answer_delay{0}; // from the command's CR to the answer's first byte
     int wire_baud = 0; // 0: bytes take no time on the wire; otherwise 10 bit times per byte
+    // A SIM that takes seconds over one location: the answer to the read or write command of
+    // late_location (and, with late_select, to AT+CPBS=...) comes late_delay after its CR. The
+    // phone reads on meanwhile, but answers the commands that follow in order, behind it.
+    // The +CPBR lines of a phonebook read sent this long after the OK instead of before it.
+    std::optional<std::chrono::milliseconds> entries_after_ok; // nullopt: before the OK
+    bool refuse_bare_at = false; // "AT" alone is refused; every command after it is served
+    // A SIM with a smaller phonebook: locations past it are refused (invalid index).
+    int locations = Phonebook::last_location;
+    // A write of an empty number (and no name) to a location deletes it, instead of storing an
+    // entry that reads back empty.
+    bool empty_number_deletes = false;
+    // A SIM locked by this PIN: its phonebook is refused (SIM PIN required) until AT+CPIN="pin".
+    std::string pin;       // empty: the SIM asks for no PIN
+    int late_location = 0; // 0: no location answers late
+    bool late_select = false;
+    std::chrono::milliseconds late_delay{3000};
     // Raw bytes sent in place of the normal answer to a command line (the line as received,
     // without its CR), for answers no well-behaved phone would give.
     std::map<std::string, std::string> scripted_answers;

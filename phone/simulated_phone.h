@@ -64,6 +64,7 @@ private:
 
     void send(std::string_view bytes, Clock::time_point start);
     void answer(const std::string& line, Clock::time_point at);
+    void wait_to_send(std::string bytes, Clock::time_point start);
     void release_answer();
     Clock::duration byte_time() const;
 
@@ -73,9 +74,12 @@ private:
     std::string line_;
     bool line_overflow_ = false;
     std::deque<Timed_Byte> output_;
-    std::optional<Waiting_Answer> waiting_; // an answer still being worked out
-    Clock::time_point in_free_{};           // the moment the wire towards the phone is idle again
-    Clock::time_point out_free_{};          // the same for the wire from the phone
+    std::deque<Waiting_Answer> waiting_; // answers (or their parts) still being worked out
+    // When the last answer released to the wire has gone out: the phone turns to the next
+    // command only then, so a late answer holds up the answers behind it.
+    Clock::time_point answered_until_{};
+    Clock::time_point in_free_{};  // the moment the wire towards the phone is idle again
+    Clock::time_point out_free_{}; // the same for the wire from the phone
     std::uint64_t bytes_received_ = 0;
     std::uint64_t bytes_sent_ = 0;
 };

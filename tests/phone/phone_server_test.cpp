@@ -1,34 +1,14 @@
 #include "phone_server.h"
 #include "pseudo_terminal.h"
+#include "read_until.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace corvane;
-
-namespace {
-
-// Reads from the device side until `expected` has come or two seconds have passed.
-std::string read_until(int fd, std::string_view expected) {
-    std::string got;
-    while (got.find(expected) == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 2000) <= 0)
-            break;
-        char buffer[256];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
-}
-
-} // namespace
 
 TEST(Phone_Server, serves_across_a_close_and_reopen_of_the_device_and_stops_on_request) {
     Pseudo_Terminal pty;

@@ -26,6 +26,23 @@ and serves until SIGINT or SIGTERM. Point the programming tool's port at the pat
   --delay MS           wait MS milliseconds before answering
   --baud N             take the time N baud needs for every byte (0: no wire time)
   --help               show this text
+
+Modems met in the field:
+  --late-at N          answer the read or write command of location N late, as a slow SIM
+                       does; the commands that follow are answered in order, behind it
+  --late-select        answer AT+CPBS= late as well
+  --late-by MS         how late (default 3000)
+  --pin PIN            a SIM locked by PIN (4 to 8 digits): phonebook commands are refused
+                       (SIM PIN required) until AT+CPIN="PIN"; AT+CPIN? says SIM PIN or READY
+  --cpbr-after-ok MS   send the +CPBR lines of a read MS milliseconds after its OK
+  --empty-write-deletes
+                       a write of an empty number deletes the location
+  --size N             a SIM with N phonebook locations (default 250): commands past them are
+                       refused (invalid index)
+  --refuse-at          refuse a bare "AT" (with --no-echo: a modem that neither echoes nor
+                       answers the attention check)
+  --cmee 0|1|2         start with extended errors (as after AT+CMEE=1 or 2): every refusal
+                       is a +CME ERROR line
 )";
 
 namespace {
@@ -46,6 +63,7 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
     Phone_Options& phone = options.phone;
     phone.piece_pause = std::chrono::milliseconds(20);
     bool fault_kind_given = false;
+    bool late_delay_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         auto value = [&]() -> const std::string& {
@@ -91,13 +109,37 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
             phone.answer_delay = std::chrono::milliseconds(number(option, value(), 0, 600'000));
         else if (option == "--baud")
             phone.wire_baud = number(option, value(), 0, 4'000'000);
-        else
+        else if (option == "--late-at")
+            phone.late_location = number(option, value(), 1, 250);
+        else if (option == "--pin") {
+            phone.pin = value();
+            if (phone.pin.size() < 4 || phone.pin.size() > 8 ||
+                phone.pin.find_first_not_of("0123456789") != std::string::npos)
+                throw Usage_Error("--pin needs 4 to 8 digits, not '" + phone.pin + "'");
+        } else if (option == "--cpbr-after-ok")
+            phone.entries_after_ok = std::chrono::milliseconds(number(option, value(), 0, 600'000));
+        else if (option == "--empty-write-deletes")
+            phone.empty_number_deletes = true;
+        else if (option == "--size")
+            phone.locations = number(option, value(), 1, 250);
+        else if (option == "--refuse-at")
+            phone.refuse_bare_at = true;
+        else if (option == "--cmee")
+            phone.error_mode = number(option, value(), 0, 2);
+        else if (option == "--late-select")
+            phone.late_select = true;
+        else if (option == "--late-by") {
+            phone.late_delay = std::chrono::milliseconds(number(option, value(), 0, 600'000));
+            late_delay_given = true;
+        } else
             throw Usage_Error("unknown option '" + option + "'");
     }
     if (phone.fault_location != 0 && !fault_kind_given)
         phone.fault = Location_Fault::error;
     if (fault_kind_given && phone.fault_location == 0)
         throw Usage_Error("--fault needs --fault-at");
+    if (late_delay_given && phone.late_location == 0 && !phone.late_select)
+        throw Usage_Error("--late-by needs --late-at or --late-select");
     return options;
 }
 

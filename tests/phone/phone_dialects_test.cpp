@@ -1,0 +1,270 @@
+#include "simulated_phone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace corvane;
+using namespace std::chrono_literals;
+using Clock = Simulated_Phone::Clock;
+
+namespace {
+
+const Clock::time_point t0{};
+
+Phone_Options quiet() {
+    Phone_Options options;
+    options.echo = false;
+    return options;
+}
+
+} // namespace
+
+TEST(Phone_Dialects, a_late_answer_holds_up_the_commands_behind_it) {
+    struct Case {
+        const char* what;
+        void (*configure)(Phone_Options&);
+        const char* late_command;
+        const char* late_answer;
+    };
+    const Case cases[] = {
+        {"read of the late location", [](Phone_Options& o) { o.late_location = 85; },
+         "AT+CPBR=85\r\n", "\r\n+CPBR: 85,\"7\",129,\"\"\r\n\r\nOK\r\n"},
+        {"a range over it", [](Phone_Options& o) { o.late_location = 85; }, "AT+CPBR=84,86\r\n",
+         "\r\n+CPBR: 85,\"7\",129,\"\"\r\n\r\nOK\r\n"},
+        {"write of the late location", [](Phone_Options& o) { o.late_location = 85; },
+         "AT+CPBW=85,\"9\"\r\n", "\r\nOK\r\n"},
+        {"erase of the late location", [](Phone_Options& o) { o.late_location = 85; },
+         "AT+CPBW=85\r\n", "\r\nOK\r\n"},
+        {"select", [](Phone_Options& o) { o.late_select = true; }, "AT+CPBS=\"SM\"\r\n",
+         "\r\nOK\r\n"},
+        {"a refusal comes late too", [](Phone_Options& o) { o.late_select = true; },
+         "AT+CPBS=\"ME\"\r\n", "\r\nERROR\r\n"},
+    };
+    for (const Case& c : cases) {
+        Phone_Options options = quiet();
+        options.late_delay = 3s;
+        c.configure(options);
+        Simulated_Phone phone(options);
+        phone.phonebook().store(85, {"7", 129, ""});
+        phone.receive(c.late_command, t0);
+        // A second command comes while the first is still being worked on.
+        phone.receive("AT+CPBR=86\r\n", t0 + 1200ms);
+        EXPECT_EQ(phone.take_due(t0 + 3s - 1us), "") << c.what;
+        EXPECT_EQ(phone.take_due(t0 + 3s), c.late_answer) << c.what;
+        EXPECT_EQ(phone.take_due(t0 + 3s + phone.turnaround() - 1us), "") << c.what;
+        EXPECT_EQ(phone.take_due(t0 + 3s + phone.turnaround()), "\r\nOK\r\n") << c.what;
+    }
+}
+
+TEST(Phone_Dialects, only_the_late_location_is_late_and_echo_waits_its_turn) {
+    Phone_Options options;
+    options.late_location = 85;
+    options.late_delay = 2s;
+    Simulated_Phone phone(options);
+    phone.receive("AT+CPBR=84\r\n", t0);
+    EXPECT_EQ(phone.take_due(t0 + phone.turnaround()), "AT+CPBR=84\r\n\r\nOK\r\n");
+    phone.receive("AT+CPBW=85,\"1\"\r\n", t0 + 10ms);
+    phone.receive("AT\r\n", t0 + 20ms);
+    // The late command is echoed as it comes in; the next one only once the phone turns to it.
+    EXPECT_EQ(phone.take_due(t0 + 2s), "AT+CPBW=85,\"1\"\r\n");
+    EXPECT_EQ(phone.take_due(t0 + 1h), "\r\nOK\r\nAT\r\n\r\nOK\r\n");
+    EXPECT_EQ(phone.phonebook().find(85)->number, "1");
+}
+
+namespace {
+
+// One command and the whole answer it gets.
+struct Step {
+    const char* input;
+    const char* answer;
+};
+
+struct Dialect_Case {
+    const char* what;
+    void (*configure)(Phone_Options&);
+    std::vector<Step> steps;
+};
+
+void run_conversation(const Dialect_Case& c) {
+    Phone_Options options = quiet();
+    c.configure(options);
+    Simulated_Phone phone(options);
+    phone.phonebook().store(81, {"112", 129, "N1"});
+    Clock::time_point now = t0;
+    for (const Step& step : c.steps) {
+        phone.receive(step.input, now);
+        now += 1h;
+        EXPECT_EQ(phone.take_due(now), step.answer) << c.what << ": " << step.input;
+    }
+}
+
+} // namespace
+
+TEST(Phone_Dialects, extended_errors_name_every_refusal) {
+    const Dialect_Case cases[] = {
+        {"switched on and off by AT+CMEE",
+         [](Phone_Options&) {},
+         {{"AT+CPBR=251\r", "\r\nERROR\r\n"},
+          {"AT+CMEE?\r", "\r\n+CMEE: 0\r\n\r\nOK\r\n"},
+          {"AT+CMEE=1\r", "\r\nOK\r\n"},
+          {"AT+CMEE?\r", "\r\n+CMEE: 1\r\n\r\nOK\r\n"},
+          {"AT+CPBR=251\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CMEE=0\r", "\r\nOK\r\n"},
+          {"AT+CPBR=251\r", "\r\nERROR\r\n"}}},
+        {"on from the start, and again after ATZ",
+         [](Phone_Options& o) { o.error_mode = 1; },
+         {{"AT+CMEE?\r", "\r\n+CMEE: 1\r\n\r\nOK\r\n"},
+          {"AT+CMEE=0;Z\r", "\r\nOK\r\n"},
+          {"AT+CPBR=0\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBW=82,\"1234567890123456789012345678901234567890X\"\r", "\r\n+CME ERROR: 26\r\n"},
+          {"AT+CPBW=82,\"1\",129,\"a name longer than 18\"\r", "\r\n+CME ERROR: 24\r\n"},
+          {"AT+CPBW=82,\"12A\"\r", "\r\n+CME ERROR: 27\r\n"},
+          {"AT+CPBS=\"ME\"\r", "\r\n+CME ERROR: 3\r\n"},
+          {"AT+XYZ\r", "\r\n+CME ERROR: 100\r\n"},
+          {"ATV0\r", "\r\n+CME ERROR: 100\r\n"},
+          {"AT+CPBR=81,\r", "\r\n+CME ERROR: 100\r\n"}}},
+        {"an empty location answered ERROR says not found",
+         [](Phone_Options& o) {
+             o.error_mode = 1, o.empty_location = Empty_Location_Answer::error;
+         },
+         {{"AT+CPBR=83\r", "\r\n+CME ERROR: 22\r\n"}}},
+        {"a phone without a SIM",
+         [](Phone_Options& o) { o.error_mode = 2, o.select_error = true; },
+         {{"AT+CPBS=\"SM\"\r", "\r\n+CME ERROR: SIM not inserted\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}
+
+TEST(Phone_Dialects, extended_errors_also_refuse_an_overlong_line) {
+    Phone_Options options = quiet();
+    options.error_mode = 1;
+    Simulated_Phone phone(options);
+    phone.receive("AT" + std::string(Simulated_Phone::line_capacity, 'Z') + "\r", t0);
+    EXPECT_EQ(phone.take_due(t0 + 1h), "\r\n+CME ERROR: 100\r\n");
+}
+
+TEST(Phone_Dialects, a_sim_locked_by_a_pin_keeps_its_phonebook_until_the_pin_is_given) {
+    const Dialect_Case cases[] = {
+        {"bare errors",
+         [](Phone_Options& o) { o.pin = "1234"; },
+         {{"AT+CPIN?\r", "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n"},
+          {"AT+CPBS=\"SM\"\r", "\r\nERROR\r\n"},
+          {"AT+CPBR=81\r", "\r\nERROR\r\n"},
+          {"AT+CPIN=\"4321\"\r", "\r\nERROR\r\n"},
+          {"AT+CPIN=\"1234\"\r", "\r\nOK\r\n"},
+          {"AT+CPIN?\r", "\r\n+CPIN: READY\r\n\r\nOK\r\n"},
+          {"ATZ\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r", "\r\n+CPBR: 81,\"112\",129,\"N1\"\r\n\r\nOK\r\n"}}},
+        {"extended errors",
+         [](Phone_Options& o) { o.pin = "1234", o.error_mode = 1; },
+         {{"AT+CPBS=\"SM\"\r", "\r\n+CME ERROR: 11\r\n"},
+          {"AT+CPBW=81\r", "\r\n+CME ERROR: 11\r\n"},
+          {"AT+CPIN=\"4321\"\r", "\r\n+CME ERROR: 16\r\n"},
+          {"AT+CPIN=\"1234\"\r", "\r\nOK\r\n"},
+          {"AT+CPIN=\"1234\"\r", "\r\n+CME ERROR: 3\r\n"},
+          {"AT+CPBS=\"SM\"\r", "\r\nOK\r\n"}}},
+        {"no PIN asked for",
+         [](Phone_Options&) {},
+         {{"AT+CPIN?\r", "\r\n+CPIN: READY\r\n\r\nOK\r\n"},
+          {"AT+CPIN=\"1234\"\r", "\r\nERROR\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}
+
+TEST(Phone_Dialects, switching_the_phone_off_and_on_asks_for_the_pin_again) {
+    Phone_Options options = quiet();
+    options.pin = "0000";
+    Simulated_Phone phone(options);
+    phone.receive("AT+CPIN=\"0000\"\r", t0);
+    EXPECT_EQ(phone.take_due(t0 + 1s), "\r\nOK\r\n");
+    phone.set_options(options);
+    phone.receive("AT+CPIN?\r", t0 + 2s);
+    EXPECT_EQ(phone.take_due(t0 + 3s), "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n");
+}
+
+TEST(Phone_Dialects, phonebook_lines_can_come_after_the_ok) {
+    Phone_Options options = quiet();
+    options.entries_after_ok = 40ms;
+    Simulated_Phone phone(options);
+    phone.phonebook().store(81, {"112", 129, "N1"});
+    phone.receive("AT+CPBR=81\r", t0);
+    const auto ok_due = t0 + phone.turnaround();
+    EXPECT_EQ(phone.take_due(ok_due), "\r\nOK\r\n");
+    EXPECT_EQ(phone.take_due(ok_due + 40ms - 1us), "");
+    // A command sent before the tail has gone out is answered behind it.
+    phone.receive("AT+CPBR=82\r", ok_due + 10ms);
+    EXPECT_EQ(phone.take_due(ok_due + 40ms), "\r\n+CPBR: 81,\"112\",129,\"N1\"\r\n");
+    EXPECT_EQ(phone.take_due(t0 + 1h), "\r\nOK\r\n");
+    // Answers without phonebook lines are as they were.
+    phone.receive("AT+CPBR=?;+CGMI\r", t0 + 2h);
+    EXPECT_EQ(phone.take_due(t0 + 3h), "\r\n+CPBR: (1-250),40,18\r\n\r\nCorvane\r\n\r\nOK\r\n");
+}
+
+TEST(Phone_Dialects, an_empty_number_can_delete_the_location) {
+    const Dialect_Case cases[] = {
+        {"stored as an empty entry",
+         [](Phone_Options&) {},
+         {{"AT+CPBW=81,\"\"\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r", "\r\n+CPBR: 81,\"\",129,\"\"\r\n\r\nOK\r\n"}}},
+        {"deleted",
+         [](Phone_Options& o) { o.empty_number_deletes = true; },
+         {{"AT+CPBW=81,\"\"\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r", "\r\nOK\r\n"},
+          {"AT+CPBS?\r", "\r\n+CPBS: \"SM\",0,250\r\n\r\nOK\r\n"},
+          {"AT+CPBW=81,\"\",129,\"kept\"\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r", "\r\n+CPBR: 81,\"\",129,\"kept\"\r\n\r\nOK\r\n"}}},
+        {"deleted, and the empty location read as not found",
+         [](Phone_Options& o) {
+             o.empty_number_deletes = true;
+             o.empty_location = Empty_Location_Answer::cme_not_found;
+         },
+         {{"AT+CPBW=81,\"\"\r", "\r\nOK\r\n"}, {"AT+CPBR=81\r", "\r\n+CME ERROR: 22\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}
+
+TEST(Phone_Dialects, a_smaller_sim_refuses_locations_past_its_end) {
+    const Dialect_Case cases[] = {
+        {"extended errors",
+         [](Phone_Options& o) { o.locations = 90, o.error_mode = 1; },
+         {{"AT+CPBR=90\r", "\r\nOK\r\n"},
+          {"AT+CPBW=90,\"1\"\r", "\r\nOK\r\n"},
+          {"AT+CPBR=91\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBR=81,96\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBW=91,\"1\"\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBW=91\r", "\r\n+CME ERROR: 21\r\n"},
+          {"AT+CPBS?\r", "\r\n+CPBS: \"SM\",2,90\r\n\r\nOK\r\n"},
+          {"AT+CPBR=?\r", "\r\n+CPBR: (1-90),40,18\r\n\r\nOK\r\n"}}},
+        {"bare errors",
+         [](Phone_Options& o) { o.locations = 90; },
+         {{"AT+CPBR=91\r", "\r\nERROR\r\n"}}},
+        {"full",
+         [](Phone_Options& o) { o.locations = 2, o.error_mode = 1; },
+         {{"AT+CPBW=,\"1\"\r", "\r\nOK\r\n"},
+          {"AT+CPBW=,\"2\"\r", "\r\nOK\r\n"},
+          {"AT+CPBW=,\"3\"\r", "\r\n+CME ERROR: 20\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}
+
+TEST(Phone_Dialects, a_phone_can_refuse_a_bare_at) {
+    const Dialect_Case cases[] = {
+        {"bare errors",
+         [](Phone_Options& o) { o.refuse_bare_at = true; },
+         {{"AT\r\n", "\r\nERROR\r\n"},
+          {"A T \r", "\r\nERROR\r\n"},
+          {"ATE0\r", "\r\nOK\r\n"},
+          {"AT+CPBR=81\r\n", "\r\n+CPBR: 81,\"112\",129,\"N1\"\r\n\r\nOK\r\n"}}},
+        {"extended errors",
+         [](Phone_Options& o) { o.refuse_bare_at = true, o.error_mode = 1; },
+         {{"AT\r", "\r\n+CME ERROR: 100\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}
