@@ -51,18 +51,9 @@ void expect_stopped_at_90(Programmer& program, Pty_Phone& phone, Op op,
     EXPECT_EQ(program.view.progress, 90 - 81);
     EXPECT_NE(program.view.detail.find("(entry 90): ERROR"), std::string::npos)
         << program.view.detail;
-    std::vector<std::string> fields = fields_before, book = book_before;
-    const std::vector<std::string> read = read_back(phone.phonebook());
-    for (int i = 0; i < 90 - 81; ++i) {
-        if (op == Op::read)
-            fields[i] = read[i];
-        if (op == Op::write)
-            book[i] = fields_before[i];
-        if (op == Op::erase)
-            book[i] = "<none>";
-    }
-    EXPECT_EQ(program.entries(), fields);
-    EXPECT_EQ(numbers_in(phone.phonebook()), book);
+    const Phonebook book = phone.phonebook();
+    expect_first_entries_done(program, book, op, 90 - 81, fields_before, book_before,
+                              read_back(book));
 }
 
 } // namespace
