@@ -298,3 +298,87 @@ TEST(Command_Line_Programmer, port_and_limit_come_from_the_settings_file_beside_
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
 }
+
+TEST(Command_Line_Programmer, a_new_run_does_not_take_the_late_answer_of_the_run_before) {
+    // The first run's write of entry 85 waits out its limit; its answer comes while the second
+    // run, started at once, waits for its own first command, before that command's echo.
+    Phone_Options options;
+    options.late_location = 85;
+    options.late_delay = std::chrono::milliseconds(1600);
+    Pty_Phone phone(options, phonebook_of(configuration));
+    Temp_Dir dir;
+    std::vector<std::string> first_file = configuration;
+    first_file[85 - 81] = "1234";
+    write_file(dir / "first.sim", sim_file(first_file));
+    std::vector<std::string> second_file = configuration;
+    for (int n = 81; n <= 88; ++n)
+        second_file[n - 81] = "7";
+    write_file(dir / "second.sim", sim_file(second_file));
+    const std::vector<std::string> slow = {"--port", phone.path(), "--timeout", "1000"};
+
+    Result first = run_corvane(with(
+        {"write", (dir / "first.sim").string(), "--trace", (dir / "first.log").string()}, slow));
+    EXPECT_EQ(first.code, 4);
+    EXPECT_NE(first.err.find("No answer to AT+CPBW=85,\"1234\" (entry 85) within 1.0 s."),
+              std::string::npos)
+        << first.err;
+    EXPECT_NE(slurp(dir / "first.log")
+                  .find(" ! time-out: no answer to AT+CPBW=85,\"1234\" "
+                        "within 1.0 s\n"),
+              std::string::npos)
+        << slurp(dir / "first.log");
+
+    // Only that write was slow; the phone now refuses entry 90.
+    Phone_Options in_time;
+    in_time.fault_location = 90;
+    in_time.fault = Location_Fault::error;
+    phone.set_options(in_time);
+    Result second = run_corvane(with(
+        {"write", (dir / "second.sim").string(), "--trace", (dir / "second.log").string()}, slow));
+    EXPECT_EQ(second.code, 3);
+    EXPECT_EQ(second.last_line(), "Phone error");
+    EXPECT_NE(second.err.find("The phone refused AT+CPBW=90,\"00000101\" (entry 90): ERROR."),
+              std::string::npos)
+        << second.err;
+    std::vector<std::string> expected = first_file;
+    for (int n = 81; n < 90; ++n)
+        expected[n - 81] = second_file[n - 81];
+    std::vector<std::string> held;
+    for (int n = 81; n <= 96; ++n)
+        held.push_back(phone.phonebook().find(n)->number);
+    EXPECT_EQ(held, expected);
+    EXPECT_NE(
+        slurp(dir / "second.log").find(" ! set aside: OK came before the echo of AT+CPBS=\"SM\"\n"),
+        std::string::npos)
+        << slurp(dir / "second.log");
+}
+
+TEST(Command_Line_Programmer, a_trace_that_cannot_be_kept_stops_the_run_before_the_phone) {
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    write_file(dir / "unit.sim", sim_file(configuration));
+    const std::string unit = (dir / "unit.sim").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"write", unit, "--trace", unit}, 2, "is the configuration file itself"},
+        {{"read", unit, "--trace", (dir / "." / "unit.sim").string()},
+         2,
+         "is the configuration file itself"},
+        {{"verify", unit, "--trace", (dir / "no-such-folder" / "t.log").string()},
+         5,
+         "Cannot write the trace file"},
+        {{"erase", "--trace", dir.path.string()}, 5, "Cannot write the trace file"},
+    };
+    for (const Case& c : cases) {
+        Result r = run_corvane(with(c.args, port_options(phone)));
+        EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+    EXPECT_EQ(phone.with_phone([](Simulated_Phone& p) { return p.bytes_received(); }), 0u)
+        << "the phone was touched";
+}
