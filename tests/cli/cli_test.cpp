@@ -382,3 +382,59 @@ TEST(Command_Line_Programmer, a_trace_that_cannot_be_kept_stops_the_run_before_t
     EXPECT_EQ(phone.with_phone([](Simulated_Phone& p) { return p.bytes_received(); }), 0u)
         << "the phone was touched";
 }
+
+TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
+    using namespace std::chrono_literals;
+    Temp_Dir dir;
+    write_file(dir / "unit.sim", sim_file(configuration));
+    const std::string unit = (dir / "unit.sim").string(), back = (dir / "back.sim").string();
+    struct Dialect {
+        const char* name;
+        std::function<void(Phone_Options&)> configure;
+        int code;        // of the first write; 0: write, verify, read and erase all succeed
+        std::string err; // what standard error says when it fails
+    };
+    const Dialect dialects[] = {
+        {"as described", [](Phone_Options&) {}, 0, ""},
+        {"extended errors", [](Phone_Options& o) { o.error_mode = 1; }, 0, ""},
+        {"verbose errors", [](Phone_Options& o) { o.error_mode = 2; }, 0, ""},
+        {"no echo, bare AT refused",
+         [](Phone_Options& o) { o.echo = false, o.refuse_bare_at = true; }, 0, ""},
+        {"phonebook lines after the OK", [](Phone_Options& o) { o.entries_after_ok = 30ms; }, 0,
+         ""},
+        {"no echo, phonebook lines after the OK",
+         [](Phone_Options& o) { o.echo = false, o.entries_after_ok = 30ms; }, 0, ""},
+        {"an empty number deletes", [](Phone_Options& o) { o.empty_number_deletes = true; }, 0, ""},
+        {"a slow location within the limit",
+         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 150ms; }, 0, ""},
+        {"a slow location past the limit",
+         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 900ms; }, 4,
+         "No answer to AT+CPBW=85,\"4711\" (entry 85) within 0.3 s."},
+        {"a PIN", [](Phone_Options& o) { o.pin = "0000"; }, 3, "asks for its PIN"},
+        {"a PIN, extended errors", [](Phone_Options& o) { o.pin = "0000", o.error_mode = 1; }, 3,
+         "+CME ERROR: 11 (SIM PIN required)."},
+        {"90 locations", [](Phone_Options& o) { o.locations = 90, o.error_mode = 1; }, 3,
+         "(entry 91): +CME ERROR: 21 (invalid index"},
+    };
+    for (const Dialect& d : dialects) {
+        SCOPED_TRACE(d.name);
+        Phone_Options options;
+        d.configure(options);
+        Pty_Phone phone(options);
+        Result written = run_corvane(with({"write", unit}, port_options(phone)));
+        EXPECT_EQ(written.code, d.code) << written.err;
+        if (d.code != 0) {
+            EXPECT_NE(written.err.find(d.err), std::string::npos) << written.err;
+            continue;
+        }
+        EXPECT_EQ(written.err, "");
+        Result verified = run_corvane(with({"verify", unit}, port_options(phone)));
+        EXPECT_EQ(verified.code, 0) << verified.out << verified.err;
+        Result read = run_corvane(with({"read", back}, port_options(phone)));
+        EXPECT_EQ(read.code, 0) << read.err;
+        EXPECT_EQ(slurp(back), sim_file(configuration));
+        Result erased = run_corvane(with({"erase"}, port_options(phone)));
+        EXPECT_EQ(erased.code, 0) << erased.err;
+        EXPECT_EQ(phone.phonebook().used(), 0u);
+    }
+}
