@@ -88,7 +88,7 @@ public:
     static constexpr std::size_t line_capacity = 64 * 1024;
     // How long the line must stay quiet after a final line with no echo before it, on a line
     // whose phone has not yet shown whether it echoes.
-    static constexpr std::chrono::milliseconds echo_settle{100};
+    static constexpr std::chrono::milliseconds echo_settle{50};
     // A command that timed out is owed its answer for this many answer limits after it timed out.
     static constexpr int debt_lifetime_in_limits = 3;
 
