@@ -26,6 +26,7 @@ namespace {
 struct Quiet_View : Operation_View, Error_Sink, Beeper {
     void set_button_enabled(Button, bool) override {}
     void set_status_text(const std::string& text) override { status = text; }
+    void set_detail_text(const std::string&) override {}
     void set_progress(int) override {}
     void beep() override {}
     void show_error(const std::string&) override {}
@@ -41,10 +42,10 @@ double thread_cpu_ms() {
 }
 
 Phonebook configuration() {
-    const char* values[16] = {"612345678", "698765432", "112",      "",         "1234567",
-                              "0",         "15",        "3",        "00010000", "11000000",
-                              "00000001",  "10101010",  "01010101", "00110011", "11110000",
-                              "00001111"};
+    const char* values[16] = {"612345678", "698765432", "112",      "",
+                              "1234567",   "0",         "15",       "3",
+                              "00010000",  "11000000",  "00000001", "10101010",
+                              "01010101",  "00110011",  "11110000", "00001111"};
     Phonebook book;
     for (int i = 0; i < 16; ++i)
         book.store(81 + i, {values[i], 129, ""});
@@ -77,16 +78,21 @@ Figures measure(Op op, int baud, milliseconds delay) {
             return std::pair{p.bytes_received(), p.bytes_sent()};
         });
     };
-    const double turnaround_ms = phone.with_phone([](Simulated_Phone& p) {
-        return duration<double, std::milli>(p.turnaround()).count();
-    });
+    const double turnaround_ms = phone.with_phone(
+        [](Simulated_Phone& p) { return duration<double, std::milli>(p.turnaround()).count(); });
     const auto [in_before, out_before] = counters();
     const double cpu_before = thread_cpu_ms();
     const auto start = steady_clock::now();
     switch (op) {
-    case Op::read: operations.Read_SIM(); break;
-    case Op::write: operations.Write_SIM(); break;
-    case Op::erase: operations.Erase_SIM(); break;
+    case Op::read:
+        operations.Read_SIM();
+        break;
+    case Op::write:
+        operations.Write_SIM();
+        break;
+    case Op::erase:
+        operations.Erase_SIM();
+        break;
     }
     const double wall = duration<double, std::milli>(steady_clock::now() - start).count();
     const double cpu = thread_cpu_ms() - cpu_before;
@@ -104,8 +110,8 @@ Figures measure(Op op, int baud, milliseconds delay) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::printf("%-6s %7s %9s %9s %7s %8s   (median of %d runs, 5 ms answer delay)\n", "op",
-                "baud", "wall ms", "floor ms", "ratio", "CPU ms", runs);
+    std::printf("%-6s %7s %9s %9s %7s %8s   (median of %d runs, 5 ms answer delay)\n", "op", "baud",
+                "wall ms", "floor ms", "ratio", "CPU ms", runs);
     for (int baud : {9600, 115200})
         for (Op op : {Op::read, Op::write, Op::erase}) {
             std::vector<Figures> all;

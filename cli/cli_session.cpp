@@ -105,6 +105,14 @@ private:
             load_config_file(expected->model.record(), *line_.file);
         }
 
+        // So is the trace: a session that cannot be recorded is not started.
+        std::ofstream trace_file;
+        if (line_.trace) {
+            trace_file.open(*line_.trace, std::ios::binary | std::ios::trunc);
+            if (!trace_file)
+                throw Error("Cannot write the trace file " + *line_.trace);
+        }
+
         const Port_Settings port_settings = settings();
         Port_Handle port;
         try {
@@ -115,15 +123,15 @@ private:
         if (!port.is_open())
             return connection_failed("Cannot open the port: " + port.failure());
 
-        std::ofstream trace_file;
         Port_Handle traced;
+        Tracing_Line* tracing = nullptr;
         if (line_.trace) {
-            trace_file.open(*line_.trace, std::ios::binary | std::ios::trunc);
-            if (!trace_file)
-                throw Error("Cannot write the trace file " + *line_.trace);
-            traced = Port_Handle(std::make_unique<Tracing_Line>(port, trace_file));
+            auto line = std::make_unique<Tracing_Line>(port, trace_file);
+            tracing = line.get();
+            traced = Port_Handle(std::move(line));
         }
         Qt_Phone_Link link(line_.trace ? traced : port, port_settings);
+        link.exchange().set_log(tracing);
         Qt_Event_Pump pump;
         Phonebook_Operations operations(link.exchange(), pump, form.model.record(), view_);
 
@@ -141,8 +149,8 @@ private:
             view_.show_error(e.what());
         }
         view_.clear_progress();
-        if (const std::string gone = port.failure(); !gone.empty())
-            view_.show_error(gone);
+        if (!view_.detail().empty())
+            view_.show_error(view_.detail());
         Exit_Code code = exit_code_of(view_.status());
         if (code == Exit_Code::ok && (line_.command == "read" || line_.command == "verify"))
             keep_sim_backup(form.model.record(), view_);
@@ -151,7 +159,10 @@ private:
         if (code == Exit_Code::ok && expected)
             code = compare(expected->model, form.model);
         out_ << view_.status() << '\n';
+        Close_Port(traced);
         Close_Port(port);
+        if (tracing && !trace_file.flush())
+            view_.show_error("The trace file " + *line_.trace + " could not be written in full");
         return code;
     }
 

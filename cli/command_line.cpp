@@ -2,7 +2,9 @@
 
 #include "integer_text.h"
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace corvane {
 
@@ -14,6 +16,19 @@ bool needs_file(const std::string& command) {
 
 bool takes_file(const std::string& command) {
     return needs_file(command) || command == "describe";
+}
+
+// Two names of one file: the same path once resolved, or two links to one file.
+bool same_file(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::equivalent(a, b, error))
+        return true;
+    const fs::path first = fs::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const fs::path second = fs::weakly_canonical(b, error);
+    return !error && first == second;
 }
 
 void check_baud(const std::string& baud) {
@@ -82,6 +97,8 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
         throw Usage_Error(line.command + " needs a configuration file (*.sim)");
     if (line.backup && line.command != "write" && line.command != "erase")
         throw Usage_Error("--backup goes with write and erase only");
+    if (line.trace && line.file && same_file(*line.trace, *line.file))
+        throw Usage_Error("--trace " + *line.trace + " is the configuration file itself");
     return line;
 }
 
@@ -109,7 +126,8 @@ options (defaults from the window's settings file, Corvane_Programmer.ini):
                      /dev/serial/by-id/..., or DEMO for the simulated phone; taken whole
   --baud RATE        e.g. 9600
   --timeout MS       how long one command waits for the phone's answer
-  --trace FILE       write every byte sent and received, with times, to FILE
+  --trace FILE       write every byte sent and received, with times, to FILE, with
+                     the bytes set aside unread and each time-out (not the .sim file)
   --backup           write, erase: read the SIM and keep it as a backup first; when
                      that read fails, nothing is written or erased
   --help             show this text
@@ -120,8 +138,11 @@ exit codes:
   2  usage error
   3  phone error (the phone refused a command)
   4  connection error (no answer, or the port cannot be opened)
-  5  file error: a file that cannot be read or saved, a value a *.sim file cannot keep,
-     or an entry that cannot be sent to the phone (then nothing is sent)
+  5  file error: a file that cannot be read or saved (the trace file included), a value
+     a *.sim file cannot keep, or an entry that cannot be sent to the phone (then nothing
+     is sent)
+
+On a failure, standard error says which command failed and why.
 )";
 }
 

@@ -19,11 +19,13 @@ public:
 
     void set_button_enabled(Button, bool) override {}
     void set_status_text(const std::string& text) override;
+    void set_detail_text(const std::string& text) override { detail_ = text; }
     void set_progress(int position) override;
     void beep() override {}
     void show_error(const std::string& message) override;
 
     const std::string& status() const { return status_; }
+    const std::string& detail() const { return detail_; }
     void clear_progress();
 
 private:
@@ -33,6 +35,7 @@ private:
     bool show_progress_;
     bool drawn_ = false;
     std::string status_;
+    std::string detail_;
     int position_ = 0;
 };
 

@@ -14,21 +14,35 @@ Tracing_Line::~Tracing_Line() {
     flush(received_, '<');
 }
 
+void Tracing_Line::write_line(std::chrono::steady_clock::time_point at, char mark,
+                              const std::string& text) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at - start_).count();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%5lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    log_ << stamp << ' ' << mark << ' ' << text << '\n';
+    log_.flush();
+}
+
 void Tracing_Line::flush(Pending& pending, char direction) {
     if (pending.bytes.empty())
         return;
-    stamp(pending.first);
-    log_ << ' ' << direction << ' ' << escaped_text(pending.bytes) << '\n';
-    log_.flush();
+    write_line(pending.first, direction, escaped_text(pending.bytes));
     pending.bytes.clear();
 }
 
-void Tracing_Line::stamp(std::chrono::steady_clock::time_point when) {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - start_).count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%5lld.%03lld", static_cast<long long>(ms / 1000),
-                  static_cast<long long>(ms % 1000));
-    log_ << text;
+void Tracing_Line::note(const std::string& text) {
+    flush(received_, '<');
+    write_line(std::chrono::steady_clock::now(), '!', escaped_text(text));
+}
+
+std::string Tracing_Line::take_unread(std::size_t at_most) {
+    flush(received_, '<');
+    Serial_Line* line = handle_.line();
+    std::string bytes = line ? line->take_unread(at_most) : std::string();
+    if (!bytes.empty())
+        write_line(std::chrono::steady_clock::now(), 'x', escaped_text(bytes) + "   (discarded unread)");
+    return bytes;
 }
 
 void Tracing_Line::add(Pending& pending, char byte, char direction) {
@@ -72,9 +86,6 @@ void Tracing_Line::close() {
         line->close();
 }
 
-} // namespace corvane
-
-namespace corvane {
 
 std::string Tracing_Line::gone_reason() const {
     const Serial_Line* line = handle_.line();
@@ -88,9 +99,8 @@ bool Tracing_Line::reconnect() {
     const std::string reason = line->gone_reason();
     const bool back = line->reconnect();
     flush(received_, '<');
-    stamp(std::chrono::steady_clock::now());
-    log_ << (back ? " * reopened after " : " * reopen failed, ") << reason << '\n';
-    log_.flush();
+    write_line(std::chrono::steady_clock::now(), '*',
+               (back ? "reopened after " : "reopen failed, ") + escaped_text(reason));
     return back;
 }
 

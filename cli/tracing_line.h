@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange_log.h"
 #include "port_handle.h"
 #include "serial_line.h"
 
@@ -12,7 +13,15 @@ namespace corvane {
 // Passes every call on to the port `handle` holds and writes what went over the wire to `log`:
 // one line per command and per answer line, with the time since the trace began, and every byte
 // outside printable ASCII escaped, so the log can go along with a report of a misbehaving modem.
-class Tracing_Line final : public Serial_Line {
+// Bytes that were waiting when a command went out, and so were never taken as its answer, are
+// written as discarded; what the exchange decided (a time-out, a line set aside because it
+// belonged to an earlier command) is written as a note.
+//
+//     0.412 > AT+CPBR=85\r\n
+//     0.415 < +CPBR: 85,"4711",129,""\r\n
+//     1.517 ! time-out: no answer to AT+CPBR=86 within 1.0 s
+//     1.520 x \r\nOK\r\n   (discarded unread)
+class Tracing_Line final : public Serial_Line, public Exchange_Log {
 public:
     Tracing_Line(const Port_Handle& handle, std::ostream& log);
     ~Tracing_Line() override;
@@ -21,11 +30,14 @@ public:
     void purge_receive() override;
     void write_byte(char byte) override;
     std::optional<char> read_byte() override;
+    std::string take_unread(std::size_t at_most) override;
     void close() override;
     std::string gone_reason() const override;
     // A reopen of a device that went away is written to the log, whether it worked or not.
     bool reconnect() override;
     void on_presence_change(std::function<void()> changed) override;
+
+    void note(const std::string& text) override;
 
 private:
     struct Pending {
@@ -34,7 +46,7 @@ private:
     };
     void add(Pending& pending, char byte, char direction);
     void flush(Pending& pending, char direction);
-    void stamp(std::chrono::steady_clock::time_point when);
+    void write_line(std::chrono::steady_clock::time_point at, char mark, const std::string& text);
 
     const Port_Handle& handle_;
     std::ostream& log_;

@@ -40,13 +40,17 @@ class Ticks : public corvane::Event_Pump, public corvane::Tick_Timer {
 public:
     void process_pending() override {}
     void wait_for_events() override {
-        if (enabled_)
+        if (enabled_) {
+            clock += std::chrono::milliseconds(100);
             exchange->Timeout_Tick();
+        }
     }
+    void wait_for_events_at_most(std::chrono::milliseconds at_most) override { clock += at_most; }
     void set_enabled(bool enabled) override { enabled_ = enabled; }
     bool enabled() const override { return enabled_; }
     int interval() const override { return 100; }
     corvane::At_Exchange* exchange = nullptr;
+    corvane::At_Exchange::Clock::time_point clock;
 
 private:
     bool enabled_ = false;
@@ -62,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Ticks ticks;
     corvane::At_Exchange exchange(handle, settings, ticks, ticks);
     ticks.exchange = &exchange;
+    exchange.now = [&ticks] { return ticks.clock; };
     exchange.CPBR_Line = "stale";
     exchange.Command_Text = "AT+CPBR=81\r\n";
     exchange.Send_Command();

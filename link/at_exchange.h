@@ -1,62 +1,156 @@
 #pragma once
 
 #include "event_pump.h"
+#include "exchange_log.h"
 #include "port_handle.h"
 #include "port_settings.h"
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
+// How one command ended, as Send_Command returns it.
+struct Verdict {
+    enum class Kind { ok, error, timed_out };
+    Kind kind = Kind::timed_out;
+    std::string command;    // the command line without its CR LF
+    std::string final_line; // the phone's line that ended the wait; empty after a time-out
+    std::int32_t limit = 0; // the answer limit the command had, in milliseconds
+    std::string device_gone; // why no answer could come: the device went away
+
+    bool ok() const { return kind == Kind::ok; }
+};
+
 // One AT command and its answer: the command goes out byte by byte, the answer is taken in byte
-// by byte and cut into lines at CR LF, and the wait ends on a line that is exactly "OK" or
-// "ERROR", or when the ticks of Timer1 have added up to more than the answer limit. While it
-// waits, every event of the program is handled, so the window stays alive and the port may be
-// replaced; a pass that found no byte sleeps until the next event.
+// by byte and cut into lines at CR LF, and the wait ends on a final line ("OK", "ERROR",
+// "+CME ERROR: n" or "+CMS ERROR: n"), or when the ticks of Timer1 have added up to more than the
+// answer limit. While it waits, every event of the program is handled, so the window stays alive
+// and the port may be replaced; a pass that found no byte sleeps until the next event.
 //
-// The caller sets Command_Text, calls Send_Command, and reads the verdict flags and CPBR_Line.
+// A verdict belongs to the command that was sent. A command that timed out still owes its answer:
+// the next final lines pay that debt first, for as long as such an answer may still come. Where
+// the phone echoes, its echo marks where the current command's answer begins, and every line
+// before it belongs to earlier commands. Bytes that were waiting before the command went out are
+// never its answer. Whether the phone echoes is learnt from the first command on a line: a final
+// line that comes there before any echo is taken only once a short quiet spell shows that no echo
+// follows it.
+//
+// The caller sets Command_Text, calls Send_Command, and reads the verdict (also in the flags) and
+// CPBR_Line.
 class At_Exchange {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // port_handle: the program's port variable, looked at afresh for every byte.
     // settings: its Timeout_for_command is the answer limit, taken when a command starts.
     // timer1: its ticks must reach Timeout_Tick.
     At_Exchange(const Port_Handle& port_handle, const Port_Settings& settings, Event_Pump& pump,
                 Tick_Timer& timer1);
 
-    void Send_Command();
+    Verdict Send_Command();
     void Timeout_Tick();
 
+    // After an OK, takes in what the phone still sends for the command, until the phonebook line
+    // of `location` has come or the answer limit has passed; the lines are added to
+    // Trailing_Lines. For a phone that sends its phonebook line after the OK. The verdict stays.
+    bool Await_Phonebook_Line(int location);
+
+    void set_log(Exchange_Log* log) { log_ = log; }
+    // The clock of the quiet spell and of the debts' lifetime.
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+
     std::string Command_Text; // the whole command line, its CR LF included
-    std::string CPBR_Line;    // the last line whose characters 2 to 5 are "CPBR"; only its reader
-                              // empties it
+    std::string CPBR_Line;    // the last line of the command's own answer whose characters 2 to 5
+                              // are "CPBR"; only its reader empties it
     bool Got_OK = false;
     bool Got_ERROR = false;
     bool Timed_Out = false;
     std::int32_t Answer_Limit = 0; // milliseconds
     std::int32_t Elapsed_Time = 0; // milliseconds, in steps of the timer interval
 
+    // Of the last command: the lines of its own answer before the final one (empty lines left
+    // out), and the lines that came before its own answer and were owed to no earlier command
+    // (the tail of the answer before, sent after its final line).
+    std::vector<std::string> Answer_Lines;
+    std::vector<std::string> Trailing_Lines;
+
     const std::string& last_line() const { return Last_Line; }
+    // Commands that timed out and whose answers have not come yet.
+    std::size_t owed_answers() const { return debts_.size(); }
 
     // A line longer than this can be no answer worth keeping; the bytes beyond are dropped, so a
     // line that never ends cannot eat the memory.
     static constexpr std::size_t line_capacity = 64 * 1024;
+    // How long the line must stay quiet after a final line with no echo before it, on a line
+    // whose phone has not yet shown whether it echoes.
+    static constexpr std::chrono::milliseconds echo_settle{50};
+    // A command that timed out is owed its answer for this many answer limits after it timed out.
+    static constexpr int debt_lifetime_in_limits = 3;
 
 private:
+    enum class Echo { unknown, echoes, silent };
+    enum class Phase { drained, waiting, settling, trailing };
+    struct Debt {
+        std::string command;
+        Clock::time_point forgiven_at;
+    };
+
+    // One wait on the line at a time; Timer1 stops however the wait ends.
+    class Wait {
+    public:
+        Wait(At_Exchange& exchange, const char* name);
+        ~Wait();
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+
+    private:
+        At_Exchange& exchange_;
+    };
+
     void Read_Answer();
+    void pass(); // one pass of the receive loop: a byte taken in, or a sleep until an event
+    void settle();
+    void drain(Serial_Line& line);
     void take(char byte);
+    void take_line(const std::string& line);
+    void own_line(const std::string& line);
+    void earlier_line(const std::string& line, const std::string& why);
+    Verdict verdict_of_command() const;
+    void learn_line_identity();
+    void forgive_old_debts();
+    void set_verdict(const std::string& final_line);
     bool verdict() const { return Got_OK || Got_ERROR || Timed_Out; }
+    std::string command_line() const;
 
     const Port_Handle& port_handle_;
     const Port_Settings& settings_;
     Event_Pump& pump_;
     Tick_Timer& timer1_;
+    Exchange_Log* log_ = nullptr;
     std::optional<char> Prev_Char;
     std::optional<char> Cur_Char;
     std::string Line_Buffer;
     std::string Last_Line;
     bool running_ = false;
+
+    Phase phase_ = Phase::waiting;
+    Echo echo_ = Echo::unknown;
+    const Serial_Line* learnt_on_ = nullptr; // the line whose phone echo_ describes
+    bool echo_seen_ = false;                 // the current command's echo has come
+    std::deque<Debt> debts_;
+    // A final line that came before any echo, held until the quiet spell confirms it.
+    std::optional<std::string> tentative_;
+    std::string CPBR_Line_before_;
+    std::string final_line_;
+    int awaited_location_ = 0;
+    bool awaited_line_came_ = false;
+    bool listening_over_ = false;
 };
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace corvane {
 
 // The event loop as the AT exchange drives it while it waits.
@@ -11,6 +13,11 @@ public:
     // Sleeps until at least one event has come (a byte, a timer tick, operator input), then
     // handles every event that is waiting.
     virtual void wait_for_events() = 0;
+    // As wait_for_events, but returns after `at_most` also when nothing has come.
+    virtual void wait_for_events_at_most(std::chrono::milliseconds at_most) {
+        (void)at_most;
+        process_pending();
+    }
 };
 
 // The exchange's Timer1: a repeating tick whose handler the owner connects to Timeout_Tick.

@@ -12,6 +12,15 @@ void Qt_Event_Pump::wait_for_events() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+void Qt_Event_Pump::wait_for_events_at_most(std::chrono::milliseconds at_most) {
+    // The single shot only wakes the loop; it has no handler of its own.
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    wake_.start(at_most);
+    wait_for_events();
+    wake_.stop();
+}
+
 Qt_Timer1::Qt_Timer1(std::function<void()> on_tick, int interval_ms) {
     timer_.setInterval(interval_ms);
     timer_.setTimerType(Qt::PreciseTimer);

@@ -13,6 +13,10 @@ class Qt_Event_Pump final : public Event_Pump {
 public:
     void process_pending() override;
     void wait_for_events() override;
+    void wait_for_events_at_most(std::chrono::milliseconds at_most) override;
+
+private:
+    QTimer wake_;
 };
 
 // Timer1 on a QTimer: every tick calls on_tick, the owner's handler.

@@ -16,6 +16,17 @@ public:
     virtual void purge_receive() = 0;  // bytes received and not yet read are dropped
     virtual void write_byte(char byte) = 0;
     virtual std::optional<char> read_byte() = 0; // a byte already received, or nothing at once
+    // Every byte already received and not yet read, taken off the line at once (at most
+    // `at_most` of them), so that what a purge would drop can still be looked at.
+    virtual std::string take_unread(std::size_t at_most) {
+        std::string bytes;
+        while (bytes.size() < at_most)
+            if (std::optional<char> byte = read_byte())
+                bytes += *byte;
+            else
+                break;
+        return bytes;
+    }
     // RTS and DTR off, unread bytes dropped, the device released.
     virtual void close() = 0;
 

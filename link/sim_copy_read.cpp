@@ -16,6 +16,7 @@ public:
             view_.set_button_enabled(button, false);
     }
     void set_status_text(const std::string& text) override { view_.set_status_text(text); }
+    void set_detail_text(const std::string& text) override { view_.set_detail_text(text); }
     void set_progress(int position) override { view_.set_progress(position); }
     void beep() override {}
 
@@ -28,8 +29,7 @@ private:
 bool read_sim_copy(At_Exchange& exchange, Event_Pump& pump, Config_Record& copy,
                    Operation_View& view) {
     Leading_Read_View leading(view);
-    Phonebook_Operations(exchange, pump, copy, leading).Read_SIM();
-    if (exchange.Got_OK)
+    if (Phonebook_Operations(exchange, pump, copy, leading).Read_SIM())
         return true;
     view.beep();
     view.set_button_enabled(Button::write, true);

@@ -220,6 +220,15 @@ void TForm1::set_status_text(const std::string& text) {
     status_label_->setText(QString::fromStdString(text));
 }
 
+QString TForm1::detail_text() const {
+    return status_label_->toolTip();
+}
+
+void TForm1::set_detail_text(const std::string& text) {
+    // The status text stays as it is; the reason rests on it, shown when the pointer does.
+    status_label_->setToolTip(QString::fromStdString(text));
+}
+
 void TForm1::set_button_enabled(Button button, bool enabled) {
     switch (button) {
     case Button::read:
@@ -330,8 +339,8 @@ void TForm1::run_operation(const std::function<void()>& operation) {
 
 void TForm1::Btn_Read_Click() {
     run_operation([this] {
-        operations_->Read_SIM();
-        back_up_read_sim();
+        if (operations_->Read_SIM())
+            back_up_read_sim();
     });
 }
 

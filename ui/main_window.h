@@ -58,8 +58,9 @@ public:
     Program_State& state() { return services_.state; }
     bool operation_running() const { return operation_running_; }
 
-    // The status line's one text.
+    // The status line's one text, and why the last operation failed (its tooltip).
     QString status_text() const;
+    QString detail_text() const;
 
     // Handlers.
     void FormCreate();
@@ -104,6 +105,7 @@ protected:
 private:
     void set_button_enabled(Button button, bool enabled) override;
     void set_status_text(const std::string& text) override;
+    void set_detail_text(const std::string& text) override;
     void set_progress(int position) override;
     void beep() override;
 
@@ -114,8 +116,8 @@ private:
     // The backups of the SIM (main_window_backups.cpp).
     void build_backup_menu();
     void take_backup_option();
-    void back_up_read_sim();
-    void change_sim(void (Phonebook_Operations::*change)(), const char* done);
+    void back_up_read_sim(); // after a Read SIM that ended OK
+    void change_sim(bool (Phonebook_Operations::*change)(), const char* done);
     void guarded(const std::function<void()>& handler);
     // Where Load and Save start: the folder last used, else the program's own folder, else home.
     QString file_dialog_folder() const;

@@ -61,11 +61,10 @@ void TForm1::Load_Backup1Click() {
 }
 
 void TForm1::back_up_read_sim() {
-    if (link_->exchange().Got_OK)
-        show_failure(services_.errors, back_up_sim(model_.record()));
+    show_failure(services_.errors, back_up_sim(model_.record()));
 }
 
-void TForm1::change_sim(void (Phonebook_Operations::*change)(), const char* done) {
+void TForm1::change_sim(bool (Phonebook_Operations::*change)(), const char* done) {
     std::optional<std::string> failure;
     if (Backup_Before_Write1->isChecked()) {
         // Into a copy: the fields keep what the operator means to write.

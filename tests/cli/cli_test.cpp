@@ -483,12 +483,14 @@ TEST(Command_Line_Backups, a_failed_read_before_the_change_leaves_the_sim_untouc
          refusing,
          3,
          "Phone error",
-         "The SIM could not be read for its backup, so nothing was written.\n"},
+         "The SIM could not be read for its backup, so nothing was written.\n"
+         "The phone refused AT+CPBR=88 (entry 88): ERROR.\n"},
         {{"erase", "--backup"},
          silent,
          4,
          "Connection error",
-         "The SIM could not be read for its backup, so nothing was erased.\n"},
+         "The SIM could not be read for its backup, so nothing was erased.\n"
+         "No answer to AT+CPBR=90 (entry 90) within 0.3 s."},
     };
     for (const auto& c : cases) {
         State_Home home;
@@ -496,7 +498,7 @@ TEST(Command_Line_Backups, a_failed_read_before_the_change_leaves_the_sim_untouc
         Result r = run_corvane(with(c.args, port_options(phone)));
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_EQ(r.last_line(), c.last_line);
-        EXPECT_EQ(r.err, c.message);
+        EXPECT_TRUE(r.err.starts_with(c.message)) << r.err; // and the reason of the read
         EXPECT_EQ(numbers_in(phone.phonebook()), configuration) << c.args[0];
         EXPECT_TRUE(backups_in(home.backups()).empty());
     }
@@ -557,4 +559,144 @@ TEST(Command_Line_Programmer, values_from_files_and_phones_are_printed_escaped) 
             EXPECT_EQ(r->out.find(byte), std::string::npos) << int(byte);
             EXPECT_EQ(r->err.find(byte), std::string::npos) << int(byte);
         }
+}
+
+TEST(Command_Line_Programmer, a_new_run_does_not_take_the_late_answer_of_the_run_before) {
+    // The first run's write of entry 85 waits out its limit; its answer comes while the second
+    // run, started at once, waits for its own first command, before that command's echo.
+    Phone_Options options;
+    options.late_location = 85;
+    options.late_delay = std::chrono::milliseconds(1600);
+    Pty_Phone phone(options, phonebook_of(configuration));
+    Temp_Dir dir;
+    std::vector<std::string> first_file = configuration;
+    first_file[85 - 81] = "1234";
+    write_file(dir / "first.sim", sim_file(first_file));
+    std::vector<std::string> second_file = configuration;
+    for (int n = 81; n <= 88; ++n)
+        second_file[n - 81] = "7";
+    write_file(dir / "second.sim", sim_file(second_file));
+    const std::vector<std::string> slow = {"--port", phone.path(), "--timeout", "1000"};
+
+    Result first = run_corvane(with(
+        {"write", (dir / "first.sim").string(), "--trace", (dir / "first.log").string()}, slow));
+    EXPECT_EQ(first.code, 4);
+    EXPECT_NE(first.err.find("No answer to AT+CPBW=85,\"1234\" (entry 85) within 1.0 s."),
+              std::string::npos)
+        << first.err;
+    EXPECT_NE(slurp(dir / "first.log")
+                  .find(" ! time-out: no answer to AT+CPBW=85,\"1234\" "
+                        "within 1.0 s\n"),
+              std::string::npos)
+        << slurp(dir / "first.log");
+
+    // Only that write was slow; the phone now refuses entry 90.
+    Phone_Options in_time;
+    in_time.fault_location = 90;
+    in_time.fault = Location_Fault::error;
+    phone.set_options(in_time);
+    Result second = run_corvane(with(
+        {"write", (dir / "second.sim").string(), "--trace", (dir / "second.log").string()}, slow));
+    EXPECT_EQ(second.code, 3);
+    EXPECT_EQ(second.last_line(), "Phone error");
+    EXPECT_NE(second.err.find("The phone refused AT+CPBW=90,\"00000101\" (entry 90): ERROR."),
+              std::string::npos)
+        << second.err;
+    std::vector<std::string> expected = first_file;
+    for (int n = 81; n < 90; ++n)
+        expected[n - 81] = second_file[n - 81];
+    std::vector<std::string> held;
+    for (int n = 81; n <= 96; ++n)
+        held.push_back(phone.phonebook().find(n)->number);
+    EXPECT_EQ(held, expected);
+    EXPECT_NE(
+        slurp(dir / "second.log").find(" ! set aside: OK came before the echo of AT+CPBS=\"SM\"\n"),
+        std::string::npos)
+        << slurp(dir / "second.log");
+}
+
+TEST(Command_Line_Programmer, a_trace_that_cannot_be_kept_stops_the_run_before_the_phone) {
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Dir dir;
+    write_file(dir / "unit.sim", sim_file(configuration));
+    const std::string unit = (dir / "unit.sim").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"write", unit, "--trace", unit}, 2, "is the configuration file itself"},
+        {{"read", unit, "--trace", (dir / "." / "unit.sim").string()},
+         2,
+         "is the configuration file itself"},
+        {{"verify", unit, "--trace", (dir / "no-such-folder" / "t.log").string()},
+         5,
+         "Cannot write the trace file"},
+        {{"erase", "--trace", dir.path.string()}, 5, "Cannot write the trace file"},
+    };
+    for (const Case& c : cases) {
+        Result r = run_corvane(with(c.args, port_options(phone)));
+        EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+    EXPECT_EQ(phone.with_phone([](Simulated_Phone& p) { return p.bytes_received(); }), 0u)
+        << "the phone was touched";
+}
+
+TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
+    using namespace std::chrono_literals;
+    Temp_Dir dir;
+    write_file(dir / "unit.sim", sim_file(configuration));
+    const std::string unit = (dir / "unit.sim").string(), back = (dir / "back.sim").string();
+    struct Dialect {
+        const char* name;
+        std::function<void(Phone_Options&)> configure;
+        int code;        // of the first write; 0: write, verify, read and erase all succeed
+        std::string err; // what standard error says when it fails
+    };
+    const Dialect dialects[] = {
+        {"as described", [](Phone_Options&) {}, 0, ""},
+        {"extended errors", [](Phone_Options& o) { o.error_mode = 1; }, 0, ""},
+        {"verbose errors", [](Phone_Options& o) { o.error_mode = 2; }, 0, ""},
+        {"no echo, bare AT refused",
+         [](Phone_Options& o) { o.echo = false, o.refuse_bare_at = true; }, 0, ""},
+        {"phonebook lines after the OK", [](Phone_Options& o) { o.entries_after_ok = 30ms; }, 0,
+         ""},
+        {"no echo, phonebook lines after the OK",
+         [](Phone_Options& o) { o.echo = false, o.entries_after_ok = 30ms; }, 0, ""},
+        {"an empty number deletes", [](Phone_Options& o) { o.empty_number_deletes = true; }, 0, ""},
+        {"a slow location within the limit",
+         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 150ms; }, 0, ""},
+        {"a slow location past the limit",
+         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 900ms; }, 4,
+         "No answer to AT+CPBW=85,\"4711\" (entry 85) within 0.3 s."},
+        {"a PIN", [](Phone_Options& o) { o.pin = "0000"; }, 3, "asks for its PIN"},
+        {"a PIN, extended errors", [](Phone_Options& o) { o.pin = "0000", o.error_mode = 1; }, 3,
+         "+CME ERROR: 11 (SIM PIN required)."},
+        {"90 locations", [](Phone_Options& o) { o.locations = 90, o.error_mode = 1; }, 3,
+         "(entry 91): +CME ERROR: 21 (invalid index"},
+    };
+    for (const Dialect& d : dialects) {
+        SCOPED_TRACE(d.name);
+        Phone_Options options;
+        d.configure(options);
+        Pty_Phone phone(options);
+        Result written = run_corvane(with({"write", unit}, port_options(phone)));
+        EXPECT_EQ(written.code, d.code) << written.err;
+        if (d.code != 0) {
+            EXPECT_NE(written.err.find(d.err), std::string::npos) << written.err;
+            continue;
+        }
+        EXPECT_EQ(written.err, "");
+        Result verified = run_corvane(with({"verify", unit}, port_options(phone)));
+        EXPECT_EQ(verified.code, 0) << verified.out << verified.err;
+        Result read = run_corvane(with({"read", back}, port_options(phone)));
+        EXPECT_EQ(read.code, 0) << read.err;
+        EXPECT_EQ(slurp(back), sim_file(configuration));
+        Result erased = run_corvane(with({"erase"}, port_options(phone)));
+        EXPECT_EQ(erased.code, 0) << erased.err;
+        EXPECT_EQ(phone.phonebook().used(), 0u);
+    }
 }

@@ -10,24 +10,24 @@ using namespace corvane;
 
 namespace {
 
-struct Verdict {
+struct Flags {
     bool ok = false;
     bool error = false;
     bool timed_out = false;
-    friend bool operator==(const Verdict&, const Verdict&) = default;
+    friend bool operator==(const Flags&, const Flags&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Verdict& v) {
+std::ostream& operator<<(std::ostream& out, const Flags& v) {
     return out << "{ok " << v.ok << ", error " << v.error << ", timed out " << v.timed_out << "}";
 }
 
-Verdict verdict_of(const At_Exchange& e) {
+Flags verdict_of(const At_Exchange& e) {
     return {e.Got_OK, e.Got_ERROR, e.Timed_Out};
 }
 
-constexpr Verdict OK{true, false, false};
-constexpr Verdict ERROR{false, true, false};
-constexpr Verdict TIMED_OUT{false, false, true};
+constexpr Flags OK{true, false, false};
+constexpr Flags ERROR{false, true, false};
+constexpr Flags TIMED_OUT{false, false, true};
 
 } // namespace
 
@@ -35,7 +35,7 @@ TEST(At_Exchange, cuts_the_answer_into_lines_at_cr_lf_and_finds_the_verdict) {
     using namespace std::string_literals;
     struct Case {
         std::string answer;
-        Verdict verdict;
+        Flags verdict;
         std::string last_line;
         std::string cpbr_line;
     };
@@ -44,7 +44,10 @@ TEST(At_Exchange, cuts_the_answer_into_lines_at_cr_lf_and_finds_the_verdict) {
         {"\r\nOK\r\n", OK, "OK", ""},
         {"OK\r\n", OK, "OK", ""},
         {"\r\nERROR\r\n", ERROR, "ERROR", ""},
-        {"\r\n+CME ERROR: 22\r\n", TIMED_OUT, "+CME ERROR: 22", ""},
+        {"\r\n+CME ERROR: 22\r\n", ERROR, "+CME ERROR: 22", ""},
+        {"\r\n+CMS ERROR: 321\r\n", ERROR, "+CMS ERROR: 321", ""},
+        {"\r\n+CME ERROR:\r\n", ERROR, "+CME ERROR:", ""},
+        {"\r\n+cme error: 22\r\n", TIMED_OUT, "+cme error: 22", ""},
         {"\r\nNO CARRIER\r\n", TIMED_OUT, "NO CARRIER", ""},
         {"\r\nok\r\n", TIMED_OUT, "ok", ""},
         {"\r\n OK\r\n", TIMED_OUT, " OK", ""},
@@ -185,4 +188,69 @@ TEST(At_Exchange, a_line_that_never_ends_is_kept_only_up_to_the_capacity) {
     s.send("AT\r\n");
     EXPECT_TRUE(s.exchange.Got_OK);
     EXPECT_EQ(s.exchange.CPBR_Line.size(), At_Exchange::line_capacity);
+}
+
+TEST(At_Exchange, a_verdict_belongs_to_the_command_that_was_sent) {
+    const std::string first = "AT+CPBW=85,\"1\"\r\n", second = "AT+CPBW=86,\"2\"\r\n";
+    const std::string echo_1 = "AT+CPBW=85,\"1\"\r\r\n", echo_2 = "AT+CPBW=86,\"2\"\r\r\n";
+    using Kind = Verdict::Kind;
+    struct Case {
+        const char* what;
+        std::string first_answer;
+        std::string waiting; // already received when the second command goes out
+        std::string second_answer;
+        Kind first_kind, second_kind;
+        std::string second_final;
+    };
+    const Case cases[] = {
+        {"late OK waiting when the next command goes out", "", "\r\nOK\r\n", "\r\nERROR\r\n",
+         Kind::timed_out, Kind::error, "ERROR"},
+        {"late OK during the next wait, no echo", "", "", "\r\nOK\r\n\r\nERROR\r\n",
+         Kind::timed_out, Kind::error, "ERROR"},
+        {"late OK before the next echo", echo_1, "",
+         "\r\nOK\r\n" + echo_2 + "\r\n+CME ERROR: 20\r\n", Kind::timed_out, Kind::error,
+         "+CME ERROR: 20"},
+        {"late OK after the next echo", echo_1, "", echo_2 + "\r\nOK\r\n\r\nERROR\r\n",
+         Kind::timed_out, Kind::error, "ERROR"},
+        {"a second OK before the echo, owed to nobody", echo_1 + "\r\nOK\r\n", "",
+         "\r\nOK\r\n" + echo_2 + "\r\nERROR\r\n", Kind::ok, Kind::error, "ERROR"},
+        {"a stale OK before the first echo the exchange sees",
+         "\r\nOK\r\n" + echo_1 + "\r\nERROR\r\n", "", echo_2 + "\r\nOK\r\n", Kind::error, Kind::ok,
+         "OK"},
+        {"a late ERROR does not refuse the next command", "", "", "\r\nERROR\r\n\r\nOK\r\n",
+         Kind::timed_out, Kind::ok, "OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scripted_Exchange s(c.first_answer, 300);
+        EXPECT_EQ(s.send(first).kind, c.first_kind);
+        s.line().incoming += c.waiting;
+        s.line().answer = c.second_answer;
+        const Verdict verdict = s.send(second);
+        EXPECT_EQ(verdict.kind, c.second_kind);
+        EXPECT_EQ(verdict.final_line, c.second_final);
+        EXPECT_EQ(verdict.command, "AT+CPBW=86,\"2\"");
+        EXPECT_EQ(s.exchange.owed_answers(), 0u);
+    }
+}
+
+TEST(At_Exchange, the_phonebook_line_of_an_owed_answer_is_not_the_next_commands) {
+    Scripted_Exchange s("", 300);
+    s.send("AT+CPBR=85\r\n");
+    s.line().answer = "\r\n+CPBR: 85,\"5\",129,\"\"\r\n\r\nOK\r\n\r\nOK\r\n";
+    EXPECT_TRUE(s.send("AT+CPBR=86\r\n").ok());
+    EXPECT_EQ(s.exchange.CPBR_Line, "");
+    EXPECT_TRUE(s.exchange.Answer_Lines.empty());
+}
+
+TEST(At_Exchange, an_answer_that_never_comes_is_owed_only_for_a_while) {
+    Scripted_Exchange s("", 300);
+    s.send("AT+CPBW=85,\"1\"\r\n");
+    // The next OK may be the owed one: the command that gets it cannot count on it.
+    s.line().answer = "\r\nOK\r\n";
+    EXPECT_EQ(s.send("AT+CPBW=86,\"2\"\r\n").kind, Verdict::Kind::timed_out);
+    EXPECT_EQ(s.exchange.owed_answers(), 1u);
+    s.pump.clock += At_Exchange::debt_lifetime_in_limits * std::chrono::milliseconds(300);
+    EXPECT_TRUE(s.send("AT+CPBW=86,\"2\"\r\n").ok());
+    EXPECT_EQ(s.exchange.owed_answers(), 0u);
 }

@@ -29,7 +29,7 @@ std::vector<Fault> faults() {
          "Phone error", 0},
         {"+CME ERROR to the select command",
          [](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = "\r\n+CME ERROR: 3\r\n"; },
-         "Connection error", 0},
+         "Phone error", 0},
         {"silence to the select command",
          [](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = ""; }, "Connection error",
          0},
@@ -48,8 +48,8 @@ std::vector<Fault> faults() {
         };
         all.push_back(
             {"ERROR at " + std::to_string(k), at(Location_Fault::error), "Phone error", k});
-        all.push_back({"+CME ERROR at " + std::to_string(k), at(Location_Fault::cme_100),
-                       "Connection error", k});
+        all.push_back(
+            {"+CME ERROR at " + std::to_string(k), at(Location_Fault::cme_100), "Phone error", k});
         all.push_back({"silence at " + std::to_string(k), at(Location_Fault::silence),
                        "Connection error", k});
     }
@@ -92,17 +92,7 @@ TEST_P(Fault_Matrix_Op, every_failure_of_the_phone) {
                                          : fault.stop_at == 97 ? 15
                                                                : fault.stop_at - 81);
 
-        std::vector<std::string> fields_after = fields, phone_after = on_phone;
-        for (int i = 0; i < done; ++i) {
-            if (op == Op::read)
-                fields_after[i] = on_phone[i];
-            if (op == Op::write)
-                phone_after[i] = fields[i];
-            if (op == Op::erase)
-                phone_after[i] = "<none>";
-        }
-        EXPECT_EQ(program.entries(), fields_after);
-        EXPECT_EQ(numbers_in(phone.phonebook()), phone_after);
+        expect_first_entries_done(program, phone.phonebook(), op, done, fields, on_phone, on_phone);
     }
 }
 

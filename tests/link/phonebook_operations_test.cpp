@@ -88,15 +88,15 @@ TEST(Phonebook_Operations, each_failure_stops_at_its_command_with_its_status) {
         {Op::read, select_error, "Phone error", 0},
         {Op::read, select_silence, "Connection error", 0},
         {Op::read, error_at_85, "Phone error", 85},
-        {Op::read, cme_at_85, "Connection error", 85},
+        {Op::read, cme_at_85, "Phone error", 85},
         {Op::write, select_error, "Phone error", 0},
         {Op::write, select_silence, "Connection error", 0},
         {Op::write, error_at_85, "Phone error", 85},
-        {Op::write, cme_at_85, "Connection error", 85},
+        {Op::write, cme_at_85, "Phone error", 85},
         {Op::erase, select_error, "Phone error", 0},
         {Op::erase, select_silence, "Connection error", 0},
         {Op::erase, error_at_85, "Phone error", 85},
-        {Op::erase, cme_at_85, "Connection error", 85},
+        {Op::erase, cme_at_85, "Phone error", 85},
     };
     for (const auto& c : cases) {
         Phone_Options options;

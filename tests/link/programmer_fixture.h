@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <sys/resource.h>
 
 using namespace corvane;
@@ -21,6 +23,7 @@ struct Recording_View : Operation_View, Error_Sink, Beeper {
     std::vector<std::string> calls;
     std::vector<std::string> errors;
     std::string status;
+    std::string detail;
     int progress = -1;
     int beeps = 0;
     std::function<void(int)> on_progress;
@@ -34,6 +37,7 @@ struct Recording_View : Operation_View, Error_Sink, Beeper {
         calls.push_back("status " + text);
         status = text;
     }
+    void set_detail_text(const std::string& text) override { detail = text; }
     void set_progress(int position) override {
         progress = position;
         if (on_progress)
@@ -103,6 +107,26 @@ inline void run_operation(Programmer& program, Op op) {
         program.operations.Erase_SIM();
         break;
     }
+}
+
+// What an operation that handled its first `done` entries leaves: a read has set those fields
+// from `read_values`, a write has stored those fields on the phone, an erase has deleted those
+// locations; nothing else has changed.
+inline void expect_first_entries_done(const Programmer& program, const Phonebook& book, Op op,
+                                      int done, const std::vector<std::string>& fields_before,
+                                      const std::vector<std::string>& phone_before,
+                                      const std::vector<std::string>& read_values) {
+    std::vector<std::string> fields = fields_before, phone = phone_before;
+    for (int i = 0; i < done; ++i) {
+        if (op == Op::read)
+            fields[i] = read_values[i];
+        if (op == Op::write)
+            phone[i] = fields_before[i];
+        if (op == Op::erase)
+            phone[i] = "<none>";
+    }
+    EXPECT_EQ(program.entries(), fields);
+    EXPECT_EQ(numbers_in(book), phone);
 }
 
 // The CPU time of the whole test program so far.

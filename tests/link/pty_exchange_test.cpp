@@ -64,7 +64,7 @@ TEST(Exchange_On_A_Pseudo_Terminal, answers_of_the_simulated_phone) {
         {"ERROR", [](Phone_Options&) {}, "AT+CPBS=\"ME\"\r\n", false, true, false, ""},
         {"+CME ERROR",
          [](Phone_Options& o) { o.empty_location = Empty_Location_Answer::cme_not_found; },
-         "AT+CPBR=90\r\n", false, false, true, ""},
+         "AT+CPBR=90\r\n", false, true, false, ""},
         {"silence",
          [](Phone_Options& o) { o.fault_location = 81, o.fault = Location_Fault::silence; },
          "AT+CPBR=81\r\n", false, false, true, ""},

@@ -41,6 +41,7 @@ public:
 
 // An event loop in which the only event that ever comes to a waiting exchange is the next tick of
 // Timer1; `on_wait` runs first, as another event handled in the same wait would.
+// Time passes only in those waits: a tick is 100 ms of the exchange's clock.
 class Ticking_Pump : public corvane::Event_Pump, public corvane::Tick_Timer {
 public:
     void process_pending() override {}
@@ -51,8 +52,16 @@ public:
             on_wait(waits);
         if (enabled_) {
             ++ticks;
+            clock += std::chrono::milliseconds(100);
             exchange->Timeout_Tick();
         }
+    }
+    void wait_for_events_at_most(std::chrono::milliseconds at_most) override {
+        if (++waits > 100'000)
+            throw std::runtime_error("the exchange never ended");
+        if (on_wait)
+            on_wait(waits);
+        clock += at_most;
     }
     void set_enabled(bool enabled) override { enabled_ = enabled; }
     bool enabled() const override { return enabled_; }
@@ -60,6 +69,7 @@ public:
 
     corvane::At_Exchange* exchange = nullptr;
     std::function<void(int)> on_wait;
+    corvane::At_Exchange::Clock::time_point clock;
     int waits = 0;
     int ticks = 0;
 
@@ -73,11 +83,12 @@ struct Scripted_Exchange {
         : handle(std::make_unique<Scripted_Line>(std::move(answer))) {
         settings.Timeout_for_command = limit;
         pump.exchange = &exchange;
+        exchange.now = [this] { return pump.clock; };
     }
     Scripted_Line& line() { return static_cast<Scripted_Line&>(*handle.line()); }
-    void send(std::string command) {
+    corvane::Verdict send(std::string command) {
         exchange.Command_Text = std::move(command);
-        exchange.Send_Command();
+        return exchange.Send_Command();
     }
 
     corvane::Port_Settings settings;

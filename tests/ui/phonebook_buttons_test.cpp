@@ -78,6 +78,7 @@ TEST(Phonebook_Buttons, erase_empties_the_entries_and_a_refused_select_is_a_phon
     setup.run(form.Btn_Erase_);
     EXPECT_EQ(setup.phone.phonebook().used(), 0u);
     EXPECT_EQ(form.status_text(), "Erase OK");
+    EXPECT_EQ(form.detail_text(), "");
     EXPECT_EQ(form.ProgressBar1->value(), 15);
 
     Phone_Options refusing = slow_phone();
@@ -86,6 +87,10 @@ TEST(Phonebook_Buttons, erase_empties_the_entries_and_a_refused_select_is_a_phon
     const std::string before = form.model().entry(81);
     setup.run(form.Btn_Read_);
     EXPECT_EQ(form.status_text(), "Phone error");
+    // The reason rests on the status line, which keeps its own text.
+    EXPECT_TRUE(form.detail_text().startsWith(
+        "The phone refused AT+CPBS=\"SM\" (select the SIM phonebook): ERROR."))
+        << form.detail_text().toStdString();
     EXPECT_EQ(form.ProgressBar1->value(), 0);
     EXPECT_EQ(form.model().entry(81), before);
     EXPECT_EQ(setup.sink.beeps, 2);

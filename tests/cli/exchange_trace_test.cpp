@@ -1,0 +1,40 @@
+// The trace of one exchange: what was sent and received, the bytes set aside unread, time-outs.
+#include "../link/scripted_line.h"
+#include "tracing_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace corvane;
+
+TEST(Tracing_Line, records_time_outs_and_the_bytes_discarded_unread) {
+    std::ostringstream log;
+    Scripted_Exchange s("", 300);
+    Port_Handle traced(std::make_unique<Tracing_Line>(s.handle, log));
+    At_Exchange exchange(traced, s.settings, s.pump, s.pump);
+    s.pump.exchange = &exchange;
+    exchange.now = [&] { return s.pump.clock; };
+    exchange.set_log(dynamic_cast<Tracing_Line*>(traced.line()));
+
+    exchange.Command_Text = "AT+CPBW=85,\"1\"\r\n";
+    EXPECT_EQ(exchange.Send_Command().kind, Verdict::Kind::timed_out);
+    s.line().incoming = "\r\nOK\r\n"; // the late answer, waiting when the next command goes out
+    s.line().answer = "\r\nERROR\r\n";
+    exchange.Command_Text = "AT+CPBW=86,\"2\"\r\n";
+    EXPECT_EQ(exchange.Send_Command().final_line, "ERROR");
+
+    std::istringstream lines(log.str());
+    std::vector<std::string> marks;
+    for (std::string line; std::getline(lines, line);)
+        marks.push_back(line.substr(10));
+    EXPECT_EQ(marks, (std::vector<std::string>{
+                         "> AT+CPBW=85,\"1\"\\r\\n",
+                         "! time-out: no answer to AT+CPBW=85,\"1\" within 0.3 s",
+                         "x \\r\\nOK\\r\\n   (discarded unread)",
+                         "! late answer to AT+CPBW=85,\"1\": OK",
+                         "> AT+CPBW=86,\"2\"\\r\\n",
+                         "< \\r\\n",
+                         "< ERROR\\r\\n",
+                     }));
+}

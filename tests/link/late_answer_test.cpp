@@ -1,0 +1,232 @@
+// Phones that answer late, trail their phonebook lines after the OK, or refuse with extended
+// errors: no operation reports success unless each of its commands got its own answer, and no
+// field or SIM location is set from another command's answer.
+#include "programmer_fixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::vector<std::string> on_phone{"111111111", "222222222", "333",      "444",
+                                        "5555",      "0",         "77",       "88",
+                                        "11100000",  "00000000",  "00000001", "00000001",
+                                        "11110000",  "00000010",  "00000100", "00001000"};
+
+constexpr std::int32_t limit = 250; // a command times out 300 ms after it was sent
+
+// What the fields show once a read has taken the phonebook in: an empty location empties its
+// field, which a flag field's rule makes "00000000".
+std::vector<std::string> read_back(const Phonebook& book) {
+    std::vector<std::string> shown;
+    for (int n = first_entry; n <= last_entry; ++n)
+        shown.push_back(book.find(n) ? book.find(n)->number : n < 89 ? "" : "00000000");
+    return shown;
+}
+
+// Lets the event loop run for a while, as an operator's pause between two clicks.
+void pause_for(std::chrono::milliseconds time) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < time.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The second operation: one whose wrong verdicts would show in what it leaves behind.
+Op second_to(Op first) {
+    return first == Op::read ? Op::erase : Op::read;
+}
+
+// The phone refuses entry 90 in the second operation: `op` must stop exactly there, with the
+// entries before it done, and the reason must name entry 90. A verdict shifted by one command
+// stops it one entry late, or not at all.
+void expect_stopped_at_90(Programmer& program, Pty_Phone& phone, Op op,
+                          const std::vector<std::string>& fields_before,
+                          const std::vector<std::string>& book_before) {
+    EXPECT_EQ(program.view.status, "Phone error");
+    EXPECT_EQ(program.view.progress, 90 - 81);
+    EXPECT_NE(program.view.detail.find("(entry 90): ERROR"), std::string::npos)
+        << program.view.detail;
+    const Phonebook book = phone.phonebook();
+    expect_first_entries_done(program, book, op, 90 - 81, fields_before, book_before,
+                              read_back(book));
+}
+
+} // namespace
+
+TEST(Late_Answers, a_late_answer_is_never_taken_for_a_later_command) {
+    struct Case {
+        int late_at; // 0: the select command
+        std::chrono::milliseconds late_by;
+        bool fresh_program; // the second operation runs in a program of its own
+        bool echo = true;
+    };
+    // 1.5 limits late: the second operation's first command still gets its own answer in time.
+    // 3 limits late: it waits out its own limit too, queued behind the late one.
+    const std::vector<Case> cases{
+        {0, 375ms, false},
+        {85, 375ms, false},
+        {0, 750ms, false},
+        {85, 750ms, false},
+        {85, 375ms, true},
+        {0, 750ms, true},
+        // Without an echo, only the debt of the command that timed out marks the late answer.
+        {85, 375ms, false, false},
+        {0, 750ms, false, false},
+    };
+    for (Op op : {Op::read, Op::write, Op::erase})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(op_name(op)) + ", late at " + std::to_string(c.late_at) +
+                         " by " + std::to_string(c.late_by.count()) + " ms" +
+                         (c.fresh_program ? ", then a new program" : "") +
+                         (c.echo ? "" : ", no echo"));
+            Phone_Options options;
+            options.late_location = c.late_at;
+            options.late_select = c.late_at == 0;
+            options.late_delay = c.late_by;
+            options.echo = c.echo;
+            Pty_Phone phone(options, phonebook_of(on_phone));
+            auto first = std::make_unique<Programmer>(phone, limit);
+            const std::vector<std::string> fields = first->entries();
+            run_operation(*first, op);
+
+            const int stop = c.late_at == 0 ? 0 : c.late_at - 81;
+            EXPECT_EQ(first->view.status, "Connection error");
+            EXPECT_EQ(first->view.progress, stop);
+            std::vector<std::string> fields_after = fields;
+            for (int i = 0; i < stop && op == Op::read; ++i)
+                fields_after[i] = on_phone[i];
+            EXPECT_EQ(first->entries(), fields_after) << "a field set after the time-out";
+
+            // Only that one command was slow; the second operation comes at once, in the same
+            // program or in a new one.
+            Phone_Options in_time;
+            in_time.echo = c.echo;
+            in_time.fault_location = 90;
+            in_time.fault = Location_Fault::error;
+            phone.set_options(in_time);
+            std::unique_ptr<Programmer> fresh;
+            if (c.fresh_program) {
+                Close_Port(first->handle);
+                fresh = std::make_unique<Programmer>(phone, limit);
+            }
+            Programmer& second = c.fresh_program ? *fresh : *first;
+            const std::vector<std::string> second_fields = second.entries();
+            const std::vector<std::string> second_book = numbers_in(phone.phonebook());
+            const Op next = second_to(op);
+            run_operation(second, next);
+            if (c.late_by < 2 * std::chrono::milliseconds(limit)) {
+                expect_stopped_at_90(second, phone, next, second_fields, second_book);
+                continue;
+            }
+            EXPECT_EQ(second.view.status, "Connection error");
+            EXPECT_EQ(second.view.progress, 0);
+            EXPECT_EQ(second.entries(), second_fields);
+
+            // Once the late answers have come, the next operation is served in full.
+            pause_for(c.late_by);
+            const std::vector<std::string> third_fields = second.entries();
+            const std::vector<std::string> third_book = numbers_in(phone.phonebook());
+            run_operation(second, next);
+            expect_stopped_at_90(second, phone, next, third_fields, third_book);
+        }
+}
+
+TEST(Late_Answers, phonebook_lines_sent_after_the_ok_go_to_their_own_entries) {
+    for (bool echo : {true, false})
+        for (bool last_empty : {false, true}) {
+            SCOPED_TRACE(std::string(echo ? "echo" : "no echo") +
+                         (last_empty ? ", entry 96 empty" : ""));
+            Phone_Options options;
+            options.echo = echo;
+            options.entries_after_ok = 30ms;
+            Phonebook book = phonebook_of(on_phone);
+            book.erase(90);
+            if (last_empty)
+                book.erase(96);
+            Pty_Phone phone(options, book);
+            Programmer program(phone, limit);
+            for (int round = 0; round < 2; ++round) {
+                program.operations.Read_SIM();
+                EXPECT_EQ(program.view.status, "Reading OK");
+                EXPECT_EQ(program.entries(), read_back(phone.phonebook())) << "round " << round;
+            }
+        }
+}
+
+TEST(Late_Answers, a_refusal_is_a_phone_error_at_once_with_its_reason) {
+    struct Case {
+        const char* what;
+        std::function<void(Phone_Options&)> configure;
+        Op op;
+        int progress;
+        std::vector<std::string> detail_holds;
+    };
+    const Case cases[] = {
+        {"no SIM, extended errors",
+         [](Phone_Options& o) { o.select_error = true, o.error_mode = 1; },
+         Op::write,
+         0,
+         {"AT+CPBS=\"SM\" (select the SIM phonebook): +CME ERROR: 10 (SIM not inserted)."}},
+        {"a SIM of 90 locations",
+         [](Phone_Options& o) { o.locations = 90, o.error_mode = 1; },
+         Op::read,
+         91 - 81,
+         {"The phone refused AT+CPBR=91 (entry 91): +CME ERROR: 21 (invalid index"}},
+        {"verbose errors",
+         [](Phone_Options& o) { o.locations = 90, o.error_mode = 2; },
+         Op::erase,
+         91 - 81,
+         {"The phone refused AT+CPBW=91 (entry 91): +CME ERROR: invalid index."}},
+        {"a PIN, bare errors",
+         [](Phone_Options& o) { o.pin = "1234"; },
+         Op::read,
+         0,
+         {"refused AT+CPBS=\"SM\" (select the SIM phonebook): ERROR.", "asks for its PIN",
+          "never sends a PIN"}},
+        {"a PIN, extended errors",
+         [](Phone_Options& o) { o.pin = "1234", o.error_mode = 1; },
+         Op::write,
+         0,
+         {"+CME ERROR: 11 (SIM PIN required).", "asks for its PIN"}},
+        {"silence at 85",
+         [](Phone_Options& o) { o.fault_location = 85, o.fault = Location_Fault::silence; },
+         Op::write,
+         85 - 81,
+         {"No answer to AT+CPBW=85,\"4711\" (entry 85) within 0.2 s.", "baud rate", "cable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Phone_Options options;
+        c.configure(options);
+        Pty_Phone phone(options, phonebook_of(on_phone));
+        Programmer program(phone, limit);
+        program.form.assign(85, "4711");
+        QElapsedTimer timer;
+        timer.start();
+        run_operation(program, c.op);
+        EXPECT_EQ(program.view.status,
+                  c.detail_holds[0].starts_with("No answer") ? "Connection error" : "Phone error");
+        EXPECT_EQ(program.view.progress, c.progress);
+        EXPECT_EQ(program.view.beeps, 1);
+        for (const std::string& part : c.detail_holds)
+            EXPECT_NE(program.view.detail.find(part), std::string::npos)
+                << program.view.detail << "\nlacks: " << part;
+        if (!c.detail_holds[0].starts_with("No answer")) {
+            EXPECT_LT(timer.elapsed(), limit) << "a refusal waited out the limit";
+        }
+    }
+    // The PIN is never sent: the SIM stays locked.
+    Phone_Options locked;
+    locked.pin = "1234";
+    Pty_Phone phone(locked, phonebook_of(on_phone));
+    Programmer program(phone, limit);
+    program.operations.Read_SIM();
+    program.operations.Read_SIM();
+    EXPECT_EQ(program.view.status, "Phone error");
+    EXPECT_EQ(program.entries(), Programmer(phone, limit).entries());
+}
