@@ -1,5 +1,7 @@
 #include "qt_serial_line.h"
 
+#include "busy_port.h"
+
 #include <QFile>
 #include <QMetaObject>
 
@@ -31,7 +33,10 @@ QSerialPort::Parity qt_parity(Line_Parity parity) {
 }
 
 std::string in_use(const std::string& device) {
-    return device + ": in use by another program";
+    std::string why = device + ": in use by another program";
+    if (const std::string holder = busy_port_holder(device); !holder.empty())
+        why += "\n" + holder;
+    return why;
 }
 
 std::string open_failure(const std::string& device, const QSerialPort& port) {

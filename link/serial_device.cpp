@@ -1,0 +1,117 @@
+#include "serial_device.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace corvane {
+
+namespace {
+
+enum class Terminal_Kind { serial, pseudo_terminal, console, system, other };
+
+// The kind of terminal driver that serves the device number, from the kernel's table of terminal
+// drivers: lines such as "usbserial /dev/ttyUSB 188 0-511 serial".
+Terminal_Kind driver_kind(dev_t number) {
+    std::ifstream drivers("/proc/tty/drivers");
+    if (!drivers) {
+        // Without the table: the virtual consoles and the system terminals have fixed numbers;
+        // any other character device may be a serial one.
+        if (major(number) == 5 || (major(number) == 4 && minor(number) < 64))
+            return Terminal_Kind::system;
+        return Terminal_Kind::serial;
+    }
+    std::string line;
+    while (std::getline(drivers, line)) {
+        std::istringstream fields(line);
+        std::string name, node, minors, type;
+        unsigned driver_major = 0;
+        if (!(fields >> name >> node >> driver_major >> minors >> type))
+            continue;
+        unsigned first = 0, last = 0;
+        const int read = std::sscanf(minors.c_str(), "%u-%u", &first, &last);
+        if (read < 1)
+            continue;
+        if (read == 1)
+            last = first;
+        if (driver_major != major(number) || minor(number) < first || minor(number) > last)
+            continue;
+        if (type == "serial")
+            return Terminal_Kind::serial;
+        if (type == "pty:slave")
+            return Terminal_Kind::pseudo_terminal;
+        if (type == "console")
+            return Terminal_Kind::console;
+        if (type.starts_with("system"))
+            return Terminal_Kind::system;
+        return Terminal_Kind::other;
+    }
+    return Terminal_Kind::other;
+}
+
+// /dev/tty, or the terminal that the program's standard streams are on: opening it as a serial
+// line would take the operator's own terminal into raw mode.
+bool is_own_terminal(dev_t number) {
+    if (number == makedev(5, 0))
+        return true;
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat terminal {};
+        if (::isatty(stream) && ::fstat(stream, &terminal) == 0 && terminal.st_rdev == number)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string not_a_serial_device(const std::string& device) {
+    struct stat status {};
+    if (::stat(device.c_str(), &status) != 0)
+        return {};
+    if (!S_ISCHR(status.st_mode))
+        return device + ": not a serial port";
+    if (is_own_terminal(status.st_rdev))
+        return device + ": the terminal this program runs in, not a serial port";
+    switch (driver_kind(status.st_rdev)) {
+    case Terminal_Kind::serial:
+    case Terminal_Kind::pseudo_terminal:
+        return {};
+    case Terminal_Kind::console:
+        return device + ": a virtual console, not a serial port";
+    case Terminal_Kind::system:
+        return device + ": a terminal of the system, not a serial port";
+    case Terminal_Kind::other:
+        break;
+    }
+    return device + ": not a serial port";
+}
+
+bool is_serial_device(const std::string& device) {
+    struct stat status {};
+    return ::stat(device.c_str(), &status) == 0 && not_a_serial_device(device).empty();
+}
+
+bool begins_an_existing_path(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty())
+        return false;
+    std::error_code error;
+    if (fs::is_directory(path, error))
+        return true;
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string begun = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > begun.size() && name.starts_with(begun))
+            return true;
+    }
+    return false;
+}
+
+} // namespace corvane
