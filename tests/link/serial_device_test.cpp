@@ -1,0 +1,132 @@
+// Which paths are serial lines, typed paths on their way to one, and who holds a busy port.
+#include "busy_port.h"
+#include "comm_functions.h"
+#include "pseudo_terminal.h"
+#include "serial_device.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace corvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Scratch_Folder {
+    fs::path path;
+    explicit Scratch_Folder(const std::string& name) : path(fs::path(testing::TempDir()) / name) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Scratch_Folder() { fs::remove_all(path); }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+// Another process, named `name`, that holds the device open and locked until it is killed.
+class Holder {
+public:
+    Holder(const std::string& device, const char* name) {
+        const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+        EXPECT_GE(fd, 0) << device;
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        id_ = ::fork();
+        if (id_ == 0) {
+            ::prctl(PR_SET_NAME, name);
+            for (;;)
+                ::pause();
+        }
+        ::close(fd); // the child's copy keeps the device open and locked
+    }
+    ~Holder() {
+        ::kill(id_, SIGKILL);
+        ::waitpid(id_, nullptr, 0);
+    }
+    pid_t id() const { return id_; }
+
+private:
+    pid_t id_ = -1;
+};
+
+} // namespace
+
+TEST(Serial_Device, only_serial_lines_and_pseudo_terminals_are_opened_as_ports) {
+    Scratch_Folder folder("corvane_serial_devices");
+    Pseudo_Terminal line;
+    std::ofstream(folder.file("notes.txt")) << "not a port";
+    fs::create_symlink(line.device_path(), folder.file("modem"));
+
+    struct Case {
+        std::string path;
+        std::string refusal; // empty for a serial device, or for nothing there
+        bool serial;
+    };
+    std::vector<Case> cases{
+        {line.device_path(), "", true},
+        {folder.file("modem"), "", true},
+        {folder.file("nothing-here"), "", false},
+        {folder.file("notes.txt"), folder.file("notes.txt") + ": not a serial port", false},
+        {folder.path.string(), folder.path.string() + ": not a serial port", false},
+        {"/dev/null", "/dev/null: not a serial port", false},
+        {"/dev/tty", "/dev/tty: the terminal this program runs in, not a serial port", false},
+    };
+    if (fs::exists("/dev/tty1"))
+        cases.push_back({"/dev/tty1", "/dev/tty1: a virtual console, not a serial port", false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(not_a_serial_device(c.path), c.refusal);
+        EXPECT_EQ(is_serial_device(c.path), c.serial);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(Open_Port(c.path, "9600", "None").failure(), c.refusal);
+        }
+    }
+}
+
+TEST(Serial_Device, a_typed_path_may_be_on_its_way_while_it_begins_a_name_in_its_folder) {
+    Scratch_Folder folder("corvane_typed_paths");
+    std::ofstream(folder.file("modem-1"));
+    const std::string base = folder.path.string();
+    const std::pair<std::string, bool> cases[] = {
+        {base + "/mod", true},      {base + "/modem-", true},
+        {base + "/", true},         {base, true},
+        {base + "/modem-1", false}, {base + "/x", false},
+        {base + "/mod/x", false},   {"", false},
+    };
+    for (const auto& [path, on_its_way] : cases)
+        EXPECT_EQ(begins_an_existing_path(path), on_its_way) << path;
+}
+
+TEST(Busy_Port, the_reason_names_the_process_that_holds_the_device_or_its_lock_file) {
+    Pseudo_Terminal held;
+    Holder holder(held.device_path(), "modem-holder");
+    const std::string named = "modem-holder (process " + std::to_string(holder.id()) + ")";
+
+    // The holder has the device open: what the program and the command line say.
+    EXPECT_EQ(Open_Port(held.device_path(), "9600", "None").failure(),
+              held.device_path() + ": in use by another program\nIt is held by " + named + ".");
+
+    // A lock file of the name the device goes by, with the holder's id on its first line; a lock
+    // whose process is gone, or this program's own, names nobody.
+    Pseudo_Terminal locked;
+    Scratch_Folder locks("corvane_locks");
+    const std::string lock_name = "LCK.." + locked.device_path().substr(5).replace(3, 1, "_");
+    const struct {
+        long id;
+        std::string said;
+    } cases[] = {
+        {holder.id(), "It is held by " + named + "."},
+        {static_cast<long>(getpid()), ""},
+        {999999999, ""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(locks.file(lock_name)) << c.id << "\nmodem-holder\n";
+        EXPECT_EQ(busy_port_holder(locked.device_path(), {locks.path.string()}), c.said) << c.id;
+    }
+}
