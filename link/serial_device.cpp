@@ -54,10 +54,29 @@ Terminal_Kind driver_kind(dev_t number) {
     return Terminal_Kind::other;
 }
 
-// /dev/tty, or the terminal that the program's standard streams are on: opening it as a serial
-// line would take the operator's own terminal into raw mode.
+// The device number of the program's controlling terminal, 0 when it has none: field 7 of
+// /proc/self/stat, after the name in parentheses, which may hold blanks of its own.
+dev_t controlling_terminal() {
+    std::ifstream stat_file("/proc/self/stat");
+    std::string stat_line;
+    std::getline(stat_file, stat_line);
+    const auto name_end = stat_line.rfind(')');
+    if (name_end == std::string::npos)
+        return 0;
+    std::istringstream fields(stat_line.substr(name_end + 1));
+    std::string state;
+    long parent = 0, group = 0, session = 0;
+    unsigned long terminal = 0;
+    if (!(fields >> state >> parent >> group >> session >> terminal))
+        return 0;
+    // The kernel's encoding: minor in bits 0-7 and 20-31, major in bits 8-19.
+    return makedev((terminal >> 8) & 0xfff, (terminal & 0xff) | ((terminal >> 12) & 0xfff00));
+}
+
+// /dev/tty, the program's controlling terminal, or the terminal that its standard streams are on:
+// opening it as a serial line would take the operator's own terminal into raw mode.
 bool is_own_terminal(dev_t number) {
-    if (number == makedev(5, 0))
+    if (number == makedev(5, 0) || number == controlling_terminal())
         return true;
     for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         struct stat terminal {};

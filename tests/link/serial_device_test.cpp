@@ -89,6 +89,29 @@ TEST(Serial_Device, only_serial_lines_and_pseudo_terminals_are_opened_as_ports) 
     }
 }
 
+TEST(Serial_Device, the_controlling_terminal_of_the_program_is_not_a_serial_device) {
+    Pseudo_Terminal line;
+    ASSERT_TRUE(is_serial_device(line.device_path()));
+    // A process of a session of its own, whose first terminal opened becomes its controlling
+    // terminal, with the standard streams elsewhere.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        const int terminal = ::open(line.device_path().c_str(), O_RDWR);
+        const int nowhere = ::open("/dev/null", O_RDWR);
+        for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            ::dup2(nowhere, stream);
+        const bool refused =
+            terminal >= 0 && !is_serial_device(line.device_path()) &&
+            not_a_serial_device(line.device_path()) ==
+                line.device_path() + ": the terminal this program runs in, not a serial port";
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST(Serial_Device, a_typed_path_may_be_on_its_way_while_it_begins_a_name_in_its_folder) {
     Scratch_Folder folder("corvane_typed_paths");
     std::ofstream(folder.file("modem-1"));
