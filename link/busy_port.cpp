@@ -113,22 +113,23 @@ const std::string modem_manager_remedy =
 
 } // namespace
 
-std::string busy_port_holder(const std::string& device,
+std::string busy_port_reason(const std::string& device,
                              const std::vector<std::string>& lock_folders) {
+    std::string why = device + ": in use by another program";
     std::optional<Process> holder = lock_file_holder(device, lock_folders);
     struct stat status {};
     if (!holder && ::stat(device.c_str(), &status) == 0 && S_ISCHR(status.st_mode))
         holder = open_file_holder(status.st_rdev);
     if (holder) {
-        std::string said = "It is held by " + named(*holder) + ".";
+        why += " (" + holder->name + ", process " + std::to_string(holder->id) + ")";
         if (holder->name == modem_manager)
-            said += "\n" + modem_manager_remedy;
-        return said;
+            why += "\n" + modem_manager_remedy;
+        return why;
     }
     // A modem manager runs as another user, so neither its lock nor its open files show.
     if (const auto manager = running(modem_manager))
-        return named(*manager) + " is running and may hold it. " + modem_manager_remedy;
-    return {};
+        why += "\n" + named(*manager) + " is running and may hold it. " + modem_manager_remedy;
+    return why;
 }
 
 } // namespace corvane

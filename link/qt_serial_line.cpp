@@ -33,10 +33,7 @@ QSerialPort::Parity qt_parity(Line_Parity parity) {
 }
 
 std::string in_use(const std::string& device) {
-    std::string why = device + ": in use by another program";
-    if (const std::string holder = busy_port_holder(device); !holder.empty())
-        why += "\n" + holder;
-    return why;
+    return busy_port_reason(device);
 }
 
 std::string open_failure(const std::string& device, const QSerialPort& port) {

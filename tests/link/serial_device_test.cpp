@@ -129,11 +129,12 @@ TEST(Serial_Device, a_typed_path_may_be_on_its_way_while_it_begins_a_name_in_its
 TEST(Busy_Port, the_reason_names_the_process_that_holds_the_device_or_its_lock_file) {
     Pseudo_Terminal held;
     Holder holder(held.device_path(), "modem-holder");
-    const std::string named = "modem-holder (process " + std::to_string(holder.id()) + ")";
+    const std::string named = " (modem-holder, process " + std::to_string(holder.id()) + ")";
+    const std::string in_use = ": in use by another program";
 
     // The holder has the device open: what the program and the command line say.
     EXPECT_EQ(Open_Port(held.device_path(), "9600", "None").failure(),
-              held.device_path() + ": in use by another program\nIt is held by " + named + ".");
+              held.device_path() + in_use + named);
 
     // A lock file of the name the device goes by, with the holder's id on its first line; a lock
     // whose process is gone, or this program's own, names nobody.
@@ -144,12 +145,14 @@ TEST(Busy_Port, the_reason_names_the_process_that_holds_the_device_or_its_lock_f
         long id;
         std::string said;
     } cases[] = {
-        {holder.id(), "It is held by " + named + "."},
+        {holder.id(), named},
         {static_cast<long>(getpid()), ""},
         {999999999, ""},
     };
     for (const auto& c : cases) {
         std::ofstream(locks.file(lock_name)) << c.id << "\nmodem-holder\n";
-        EXPECT_EQ(busy_port_holder(locked.device_path(), {locks.path.string()}), c.said) << c.id;
+        EXPECT_EQ(busy_port_reason(locked.device_path(), {locks.path.string()}),
+                  locked.device_path() + in_use + c.said)
+            << c.id;
     }
 }

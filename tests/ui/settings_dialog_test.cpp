@@ -95,11 +95,11 @@ TEST_F(Dialog, typing_is_completed_to_the_first_item_that_begins_with_it_whateve
     EXPECT_EQ(state.settings.Port_Number, "DE");
 }
 
-TEST_F(Dialog, a_text_that_matches_no_item_is_applied_as_typed_at_every_change) {
-    type(port_box(dialog), "xy");
+TEST_F(Dialog, a_text_that_begins_no_name_is_applied_as_typed_at_every_change) {
+    type(port_box(dialog), "#%"); // no item and nothing in /dev begins with these
     ASSERT_EQ(port.openings.size(), 2u);
-    EXPECT_EQ(port.openings[0].port, "x");
-    EXPECT_EQ(port.openings[1].port, "xy");
+    EXPECT_EQ(port.openings[0].port, "#");
+    EXPECT_EQ(port.openings[1].port, "#%");
     EXPECT_EQ(port.closings, 1) << "the first opening found no port to close";
 }
 
