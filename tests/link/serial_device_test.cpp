@@ -151,8 +151,9 @@ TEST(Busy_Port, the_reason_names_the_process_that_holds_the_device_or_its_lock_f
     };
     for (const auto& c : cases) {
         std::ofstream(locks.file(lock_name)) << c.id << "\nmodem-holder\n";
-        EXPECT_EQ(busy_port_reason(locked.device_path(), {locks.path.string()}),
-                  locked.device_path() + in_use + c.said)
+        const std::string reason = busy_port_reason(locked.device_path(), {locks.path.string()});
+        // The first line; a second one may guess at a modem manager running on this machine.
+        EXPECT_EQ(reason.substr(0, reason.find('\n')), locked.device_path() + in_use + c.said)
             << c.id;
     }
 }
