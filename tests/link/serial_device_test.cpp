@@ -30,20 +30,36 @@ struct Scratch_Folder {
     std::string file(const std::string& name) const { return (path / name).string(); }
 };
 
-// Another process, named `name`, that holds the device open and locked until it is killed.
+// Another process, named `name`, that holds the device open and locked (if one is given) until it
+// is killed.
 class Holder {
 public:
     Holder(const std::string& device, const char* name) {
-        const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
-        EXPECT_GE(fd, 0) << device;
-        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        const int fd = device.empty() ? -1 : ::open(device.c_str(), O_RDWR | O_NOCTTY);
+        if (!device.empty()) {
+            EXPECT_GE(fd, 0) << device;
+            EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        }
+        int named[2];
+        EXPECT_EQ(::pipe(named), 0);
         id_ = ::fork();
         if (id_ == 0) {
+            // What this process has open stays with it, but for the device held.
+            for (int open_file = 3; open_file < 1024; ++open_file)
+                if (open_file != fd && open_file != named[1])
+                    ::close(open_file);
             ::prctl(PR_SET_NAME, name);
+            char ready = 1;
+            (void)!::write(named[1], &ready, 1);
             for (;;)
                 ::pause();
         }
-        ::close(fd); // the child's copy keeps the device open and locked
+        char ready = 0;
+        EXPECT_EQ(::read(named[0], &ready, 1), 1) << "the holder has its name";
+        ::close(named[0]);
+        ::close(named[1]);
+        if (fd >= 0)
+            ::close(fd); // the child's copy keeps the device open and locked
     }
     ~Holder() {
         ::kill(id_, SIGKILL);
@@ -156,4 +172,24 @@ TEST(Busy_Port, the_reason_names_the_process_that_holds_the_device_or_its_lock_f
         EXPECT_EQ(reason.substr(0, reason.find('\n')), locked.device_path() + in_use + c.said)
             << c.id;
     }
+}
+
+TEST(Busy_Port, a_modem_manager_that_holds_or_may_hold_the_device_comes_with_the_remedy) {
+    const std::string remedy = "ModemManager takes USB modems as they are plugged in: stop it "
+                               "while you program (sudo systemctl stop ModemManager), or keep it "
+                               "away from this adapter for good with a udev rule that sets "
+                               "ENV{ID_MM_DEVICE_IGNORE}=\"1\" for it.";
+    Pseudo_Terminal held;
+    {
+        Holder manager(held.device_path(), "ModemManager");
+        EXPECT_EQ(Open_Port(held.device_path(), "9600", "None").failure(),
+                  held.device_path() + ": in use by another program (ModemManager, process " +
+                      std::to_string(manager.id()) + ")\n" + remedy);
+    }
+    // Held where the system does not tell, while a modem manager runs.
+    Holder manager("", "ModemManager");
+    const std::string reason = busy_port_reason(held.device_path(), {});
+    EXPECT_EQ(reason.substr(0, reason.find('\n') + 1),
+              held.device_path() + ": in use by another program\n");
+    EXPECT_TRUE(reason.ends_with(" is running and may hold it. " + remedy)) << reason;
 }
