@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -54,23 +55,54 @@ Terminal_Kind driver_kind(dev_t number) {
     return Terminal_Kind::other;
 }
 
-// The device number of the program's controlling terminal, 0 when it has none: field 7 of
-// /proc/self/stat, after the name in parentheses, which may hold blanks of its own.
-dev_t controlling_terminal() {
-    std::ifstream stat_file("/proc/self/stat");
+// What /proc/<id>/stat tells of a process: its name, in parentheses, which may hold blanks and
+// parentheses of its own, then among others its session and its controlling terminal (0: none).
+struct Process_Stat {
+    std::string name;
+    long session = 0;
+    dev_t terminal = 0;
+};
+
+std::optional<Process_Stat> process_stat(const std::string& path) {
+    std::ifstream stat_file(path);
     std::string stat_line;
     std::getline(stat_file, stat_line);
+    const auto name_start = stat_line.find('(');
     const auto name_end = stat_line.rfind(')');
-    if (name_end == std::string::npos)
-        return 0;
+    if (name_start == std::string::npos || name_end == std::string::npos || name_end < name_start)
+        return std::nullopt;
     std::istringstream fields(stat_line.substr(name_end + 1));
     std::string state;
     long parent = 0, group = 0, session = 0;
     unsigned long terminal = 0;
     if (!(fields >> state >> parent >> group >> session >> terminal))
-        return 0;
+        return std::nullopt;
     // The kernel's encoding: minor in bits 0-7 and 20-31, major in bits 8-19.
-    return makedev((terminal >> 8) & 0xfff, (terminal & 0xff) | ((terminal >> 12) & 0xfff00));
+    return Process_Stat{
+        stat_line.substr(name_start + 1, name_end - name_start - 1), session,
+        makedev((terminal >> 8) & 0xfff, (terminal & 0xff) | ((terminal >> 12) & 0xfff00))};
+}
+
+dev_t controlling_terminal() {
+    const auto self = process_stat("/proc/self/stat");
+    return self ? self->terminal : 0;
+}
+
+// The leader of the session whose controlling terminal the device is, such as the shell of
+// another terminal window or the login on a serial console: that terminal is someone's, not a
+// line to a phone.
+std::optional<std::string> session_of_terminal(dev_t number) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const auto& folder : fs::directory_iterator("/proc", error)) {
+        const std::string id = folder.path().filename().string();
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto process = process_stat((folder.path() / "stat").string());
+        if (process && process->terminal == number && std::to_string(process->session) == id)
+            return process->name + " (process " + id + ")";
+    }
+    return std::nullopt;
 }
 
 // /dev/tty, the program's controlling terminal, or the terminal that its standard streams are on:
@@ -96,6 +128,8 @@ std::string not_a_serial_device(const std::string& device) {
         return device + ": not a serial port";
     if (is_own_terminal(status.st_rdev))
         return device + ": the terminal this program runs in, not a serial port";
+    if (const auto session = session_of_terminal(status.st_rdev))
+        return device + ": the terminal of " + *session + ", not a serial port";
     switch (driver_kind(status.st_rdev)) {
     case Terminal_Kind::serial:
     case Terminal_Kind::pseudo_terminal:

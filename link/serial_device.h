@@ -8,8 +8,9 @@ namespace corvane {
 // already changes it, and opening some serial adapters resets what hangs on them.
 //
 // A serial device is a terminal device of a serial driver or a pseudo-terminal (where the
-// simulated phone answers), other than the terminal this program runs in. Consoles, /dev/tty and
-// every file that is not a terminal are not. (POSIX; the drivers' table is Linux's.)
+// simulated phone answers), other than the terminal this program runs in and the terminal of
+// any other session (a shell in another window, a login on a serial console). Consoles, /dev/tty
+// and every file that is not a terminal are not. (Linux: the drivers' table and /proc.)
 
 // Empty when `device` is such a serial device or nothing exists at the path; otherwise why it is
 // not one, such as "/dev/tty1: a virtual console, not a serial port".

@@ -30,13 +30,16 @@ struct Scratch_Folder {
     std::string file(const std::string& name) const { return (path / name).string(); }
 };
 
-// Another process, named `name`, that holds the device open and locked (if one is given) until it
-// is killed.
+// Another process, named `name`, that holds the device (if one is given) until it is killed:
+// open and locked, or as the controlling terminal of a session of its own.
 class Holder {
 public:
-    Holder(const std::string& device, const char* name) {
-        const int fd = device.empty() ? -1 : ::open(device.c_str(), O_RDWR | O_NOCTTY);
-        if (!device.empty()) {
+    enum class Hold { locked, as_session_terminal };
+
+    Holder(const std::string& device, const char* name, Hold how = Hold::locked) {
+        const bool locks = !device.empty() && how == Hold::locked;
+        const int fd = locks ? ::open(device.c_str(), O_RDWR | O_NOCTTY) : -1;
+        if (locks) {
             EXPECT_GE(fd, 0) << device;
             EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
         }
@@ -48,6 +51,10 @@ public:
             for (int open_file = 3; open_file < 1024; ++open_file)
                 if (open_file != fd && open_file != named[1])
                     ::close(open_file);
+            if (how == Hold::as_session_terminal) {
+                ::setsid();
+                ::open(device.c_str(), O_RDWR); // the first terminal a session leader opens
+            }
             ::prctl(PR_SET_NAME, name);
             char ready = 1;
             (void)!::write(named[1], &ready, 1);
@@ -126,6 +133,17 @@ TEST(Serial_Device, the_controlling_terminal_of_the_program_is_not_a_serial_devi
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(Serial_Device, the_terminal_of_another_session_is_not_a_serial_device) {
+    Pseudo_Terminal line;
+    {
+        Holder shell(line.device_path(), "other-shell", Holder::Hold::as_session_terminal);
+        EXPECT_EQ(not_a_serial_device(line.device_path()),
+                  line.device_path() + ": the terminal of other-shell (process " +
+                      std::to_string(shell.id()) + "), not a serial port");
+    }
+    EXPECT_TRUE(is_serial_device(line.device_path())) << "once the session has ended";
 }
 
 TEST(Serial_Device, a_typed_path_may_be_on_its_way_while_it_begins_a_name_in_its_folder) {
