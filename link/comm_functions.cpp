@@ -5,40 +5,9 @@
 #include "permission_remedy.h"
 #include "port_names.h"
 #include "qt_serial_line.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-#endif
+#include "serial_device.h"
 
 namespace corvane {
-
-namespace {
-
-// /dev/tty, or the terminal the program's standard streams are on: opening it as a serial line
-// would take the operator's own terminal into raw mode. A bare name makes this easy to reach
-// while "ttyUSB0" is being typed into the port box.
-bool is_own_terminal([[maybe_unused]] const std::string& device) {
-#ifdef _WIN32
-    return false;
-#else
-    struct stat target {};
-    if (::stat(device.c_str(), &target) != 0 || !S_ISCHR(target.st_mode))
-        return false;
-    if (target.st_rdev == makedev(5, 0))
-        return true;
-    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        struct stat terminal {};
-        if (::isatty(stream) && ::fstat(stream, &terminal) == 0 &&
-            terminal.st_rdev == target.st_rdev)
-            return true;
-    }
-    return false;
-#endif
-}
-
-} // namespace
 
 Port_Handle Open_Port(std::string_view port_name, std::string_view baud_text,
                       std::string_view parity_text) {
@@ -48,9 +17,10 @@ Port_Handle Open_Port(std::string_view port_name, std::string_view baud_text,
     const std::string device = device_for_port_name(port_name);
     if (device.empty())
         return Port_Handle::failed("no port is chosen");
-    if (is_own_terminal(device))
-        return Port_Handle::failed(device +
-                                   ": the terminal this program runs in, not a serial port");
+    // A console, the program's own terminal or a file is refused before it is opened: opening
+    // would already change it. A path where nothing is goes on to fail with the system's words.
+    if (std::string refused = not_a_serial_device(device); !refused.empty())
+        return Port_Handle::failed(std::move(refused));
     std::string why;
     if (auto line = Qt_Serial_Line::open(device, baud, parity, why))
         return Port_Handle(std::move(line));

@@ -21,6 +21,7 @@ public:
 
     // `name` is matched exactly and comes before any device of that name.
     void provide(std::string name, Line_Maker make);
+    bool provides(std::string_view name) const { return provided_.contains(name); }
 
     // Open_Port of comm_functions.h, for the provided lines as for the devices; the baud text is
     // checked the same way for both.

@@ -1,5 +1,7 @@
 #include "qt_serial_line.h"
 
+#include "busy_port.h"
+
 #include <QFile>
 #include <QMetaObject>
 
@@ -31,7 +33,7 @@ QSerialPort::Parity qt_parity(Line_Parity parity) {
 }
 
 std::string in_use(const std::string& device) {
-    return device + ": in use by another program";
+    return busy_port_reason(device);
 }
 
 std::string open_failure(const std::string& device, const QSerialPort& port) {

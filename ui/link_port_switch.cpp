@@ -2,6 +2,7 @@
 
 #include "comm_functions.h"
 #include "port_names.h"
+#include "serial_device.h"
 
 namespace corvane {
 
@@ -14,6 +15,11 @@ void Link_Port_Switch::open_port(const std::string& port_text, const std::string
     handle_ = opener_.Open_Port(port_name_from_text(port_text), baud_rate, parity);
     if (Serial_Line* line = handle_.line())
         line->on_presence_change(presence_changed_);
+}
+
+bool Link_Port_Switch::names_port(const std::string& port_text) const {
+    const std::string name = port_name_from_text(port_text);
+    return opener_.provides(name) || is_serial_device(device_for_port_name(name));
 }
 
 bool Link_Port_Switch::port_gone() const {

@@ -18,6 +18,7 @@ public:
     void open_port(const std::string& port_text, const std::string& baud_rate,
                    const std::string& parity) override;
     bool open_failed() const override { return handle_.is_invalid(); }
+    bool names_port(const std::string& port_text) const override;
     std::string failure_description() const override { return handle_.failure(); }
     bool port_gone() const override;
     bool reconnect() override;

@@ -23,6 +23,30 @@ void Operator_Combo_Box::set_text(const QString& text) {
     last_text_ = text;
 }
 
+void Operator_Combo_Box::keep_text_while(const std::function<void()>& change) {
+    QLineEdit* edit = lineEdit();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    const int selection_start = edit->selectionStart();
+    const int selection_length = edit->selectionLength();
+    {
+        const QSignalBlocker quiet(this);
+        const QSignalBlocker quiet_edit(edit);
+        change();
+        setCurrentIndex(findText(text, Qt::MatchExactly));
+        setEditText(text);
+    }
+    if (selection_start >= 0)
+        edit->setSelection(selection_start, selection_length);
+    else
+        edit->setCursorPosition(cursor);
+}
+
+void Operator_Combo_Box::showPopup() {
+    emit popup_opening();
+    QComboBox::showPopup();
+}
+
 void Operator_Combo_Box::typed() {
     // Only a typed character completes: deleting must be able to shorten the text.
     QLineEdit* edit = lineEdit();

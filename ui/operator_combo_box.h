@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <functional>
+
 namespace corvane {
 
 // An editable combo box whose change signal means the operator: picking an item or typing that
@@ -15,9 +17,15 @@ public:
 
     QString text() const { return currentText(); }
     void set_text(const QString& text);
+    // Runs `change` on the items (replacing them, say) while the text and the cursor in it stay as
+    // they are, and no change is reported.
+    void keep_text_while(const std::function<void()>& change);
+    void showPopup() override;
 
 signals:
     void operator_changed();
+    // The list is about to open: the moment to bring its items up to date.
+    void popup_opening();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

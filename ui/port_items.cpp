@@ -4,21 +4,18 @@
 
 namespace corvane {
 
-namespace {
-
-const QStringList classic_ports{"COM1 3F8h", "COM2 2F8h", "COM3 3E8h", "COM4 2E8h"};
-
-} // namespace
-
-QStringList port_items(const std::vector<Machine_Port>& ports) {
-    QStringList items = classic_ports;
+std::vector<Port_Item> port_items(const std::vector<Machine_Port>& ports) {
+    std::vector<Port_Item> items{{"COM1 3F8h", "The first serial port, /dev/ttyS0"},
+                                 {"COM2 2F8h", "The second serial port, /dev/ttyS1"},
+                                 {"COM3 3E8h", "The third serial port, /dev/ttyS2"},
+                                 {"COM4 2E8h", "The fourth serial port, /dev/ttyS3"}};
     for (const auto& port : ports) {
-        QString item = QFile::decodeName(QByteArray::fromStdString(port.path));
+        QString text = QFile::decodeName(QByteArray::fromStdString(port.path));
         if (!port.label.empty())
-            item += ' ' + QString::fromStdString(port.label);
-        items << item;
+            text += ' ' + QString::fromStdString(port.label);
+        items.push_back({text, QString::fromStdString(port.description)});
     }
-    items << demo_port_item;
+    items.push_back({demo_port_item, "A phone with a SIM, simulated inside this program"});
     return items;
 }
 

@@ -20,6 +20,12 @@ public:
     virtual void open_port(const std::string& port_text, const std::string& baud_rate,
                            const std::string& parity) = 0;
     virtual bool open_failed() const = 0;
+    // `port_text` names a line there is now: one the program provides, or an existing serial
+    // device. Anything else is only tried when it can no longer be on its way to a name.
+    virtual bool names_port(const std::string& port_text) const {
+        (void)port_text;
+        return false;
+    }
     // Why the last open failed, or why the open port's device has gone, in words the operator can
     // act on; empty while the port is fine.
     virtual std::string failure_description() const = 0;

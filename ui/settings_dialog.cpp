@@ -6,7 +6,9 @@
 #include "framed_group_box.h"
 #include "operator_combo_box.h"
 #include "port_items.h"
+#include "port_names.h"
 #include "port_switch.h"
+#include "serial_device.h"
 #include "settings_file.h"
 #include "spin_edit.h"
 
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,16 +51,17 @@ Operator_Combo_Box* make_box(QWidget* parent, const char* name, const QStringLis
     box->addItems(items);
     box->setMaxVisibleItems(visible_items);
     box->setGeometry(geometry);
-    box->set_text(items.front());
+    if (!items.isEmpty())
+        box->set_text(items.front());
     return box;
 }
 
 } // namespace
 
-TForm2::TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors)
+TForm2::TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors, Port_Lister list_ports)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      state_(state), port_(port), errors_(errors) {
+      state_(state), port_(port), errors_(errors), list_ports_(std::move(list_ports)) {
     setObjectName("Form2");
     setWindowTitle("Settings");
     setWindowIcon(program_icon());
@@ -68,14 +72,13 @@ TForm2::TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors)
     SerialPort1->setObjectName("SerialPort1");
     SerialPort1->setGeometry(8, 8, 121, 81);
 
-    ComboBox1 =
-        make_box(SerialPort1, "ComboBox1", port_items(machine_ports()), 4, {16, 20, 89, 21});
+    ComboBox1 = make_box(SerialPort1, "ComboBox1", {}, 4, {16, 20, 89, 21});
+    refresh_port_list();
+    ComboBox1->set_text(ComboBox1->itemText(0));
     ComboBox11 = make_box(SerialPort1, "ComboBox11", baud_rates, 8, {16, 44, 89, 21});
     ComboBox11->set_text("9600");
     ComboBox3 = make_box(SerialPort1, "ComboBox3", parities, 8, {16, 68, 89, 21});
     ComboBox3->hide();
-    // A port item may be longer than the box: the list shows it whole.
-    ComboBox1->view()->setMinimumWidth(ComboBox1->view()->sizeHintForColumn(0) + 8);
 
     SpinEdit5 = new Spin_Edit(1, 10, this);
     SpinEdit5->setObjectName("SpinEdit5");
@@ -96,6 +99,8 @@ TForm2::TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors)
     setTabOrder(ComboBox11, Btn_OK_);
     setTabOrder(Btn_OK_, SpinEdit5);
 
+    // An adapter plugged in while the dialog was open is in the list the next time it opens.
+    connect(ComboBox1, &Operator_Combo_Box::popup_opening, this, [this] { refresh_port_list(); });
     connect(ComboBox1, &Operator_Combo_Box::operator_changed, this,
             [this] { guarded(&TForm2::ComboBox1Change); });
     connect(ComboBox11, &Operator_Combo_Box::operator_changed, this,
@@ -147,12 +152,43 @@ void TForm2::take_port_settings(const Port_Settings& settings) {
     ComboBox11->set_text(shown_setting(settings.Baud_Rate));
 }
 
+void TForm2::refresh_port_list() {
+    const std::vector<Port_Item> items = port_items(list_ports_());
+    ComboBox1->keep_text_while([&] {
+        ComboBox1->clear();
+        for (const Port_Item& item : items) {
+            ComboBox1->addItem(item.text);
+            ComboBox1->setItemData(ComboBox1->count() - 1, item.description, Qt::ToolTipRole);
+        }
+    });
+    // The closed box keeps its size; the open list is as wide as its longest item, so that long
+    // by-id names can be told apart.
+    QAbstractItemView* list = ComboBox1->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+bool TForm2::still_typing(const QString& port_text) const {
+    // The empty text is no beginning: it says that no port is chosen.
+    if (port_text.isEmpty() || ComboBox1->findText(port_text, Qt::MatchExactly) >= 0)
+        return false;
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        if (ComboBox1->itemText(i).startsWith(port_text, Qt::CaseInsensitive))
+            return true;
+    // Past its first blank a text has its label, so its name is complete.
+    return !port_text.contains(' ') &&
+           begins_an_existing_path(device_for_port_name(setting_text(port_text)));
+}
+
 void TForm2::ComboBox1Change() {
     auto& settings = state_.settings;
     settings.Port_Number = setting_text(ComboBox1->text());
     if (port_.handle_set())
         port_.close_port();
-    port_.open_port(settings.Port_Number, settings.Baud_Rate, settings.Parity);
+    // Typing goes through every beginning of a name, such as /dev/tty on the way to /dev/ttyUSB0:
+    // a device is opened only once the text names one.
+    if (port_.names_port(settings.Port_Number) || !still_typing(ComboBox1->text()))
+        port_.open_port(settings.Port_Number, settings.Baud_Rate, settings.Parity);
     show_port_state();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "machine_ports.h"
 #include "program_state.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -18,11 +22,17 @@ class Spin_Edit;
 
 // The settings dialog: serial port and baud rate, applied at once on every change, and the answer
 // timeout, kept with the port and baud rate in the settings file on Ok. It is not modal, and
-// closing it only hides it.
+// closing it only hides it. Its controls keep their described names as object names, by which
+// tests find them.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors);
+    // The serial ports of the machine as they are now; the port list asks each time it opens.
+    using Port_Lister = std::function<std::vector<Machine_Port>()>;
+
+    TForm2(
+        Program_State& state, Port_Switch& port, Error_Sink& errors,
+        Port_Lister list_ports = [] { return machine_ports(); });
     ~TForm2() override;
 
     // Handlers.
@@ -40,19 +50,16 @@ public:
     // How often a device that went away is looked for again.
     static constexpr int reconnect_interval = 1000; // milliseconds
 
-    QGroupBox* SerialPort1;
-    Operator_Combo_Box* ComboBox1;
-    Operator_Combo_Box* ComboBox11;
-    Operator_Combo_Box* ComboBox3;
-    Spin_Edit* SpinEdit5;
-    QLabel* Label5;
-    QPushButton* Btn_OK_;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void guarded(void (TForm2::*handler)());
+    // The port list as the machine has it now, the text in the box left as it is.
+    void refresh_port_list();
+    // A typed text on its way to a port's name (a list item, or a path that goes on), which is not
+    // a port yet: nothing is opened for it and it is not marked as a failure.
+    bool still_typing(const QString& port_text) const;
     // The port box red, with the reason as its tooltip, while the port failed to open or its
     // device is gone.
     void show_port_state();
@@ -60,7 +67,16 @@ private:
     Program_State& state_;
     Port_Switch& port_;
     Error_Sink& errors_;
+    Port_Lister list_ports_;
     QTimer reconnect_timer_;
+
+    QGroupBox* SerialPort1;         // the frame "Port settings" around the three boxes
+    Operator_Combo_Box* ComboBox1;  // the port
+    Operator_Combo_Box* ComboBox11; // the baud rate
+    Operator_Combo_Box* ComboBox3;  // the parity, never shown
+    Spin_Edit* SpinEdit5;           // the answer timeout in seconds
+    QLabel* Label5;                 // "Timeout (Sec)", the spin field's caption
+    QPushButton* Btn_OK_;
 };
 
 } // namespace corvane

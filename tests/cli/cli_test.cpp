@@ -303,7 +303,8 @@ TEST(Command_Line_Programmer, a_device_another_program_holds_under_any_name_is_i
     Result r = run_corvane({"erase", "--port", (dir / "modem").string(), "--timeout", "300"});
     EXPECT_EQ(r.code, 4);
     EXPECT_EQ(r.err, "Cannot open the port: " + (dir / "modem").string() +
-                         ": in use by another program.\n");
+                         ": in use by another program (cli_tests, process " +
+                         std::to_string(getpid()) + ")\n");
     EXPECT_EQ(phone.phonebook().find(81)->number, configuration[0]) << "the SIM was touched";
     close(held);
 }

@@ -175,10 +175,10 @@ TEST(Settings_Menu, shows_the_one_dialog_and_brings_it_forward_without_reloading
 
     window.form.Settings1->trigger();
     ASSERT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.SpinEdit5->value(), 3);
-    dialog.SpinEdit5->setValue(7); // not confirmed
+    EXPECT_EQ(timeout_field(dialog)->value(), 3);
+    timeout_field(dialog)->setValue(7); // not confirmed
     window.form.Settings1->trigger();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.SpinEdit5->value(), 7);
+    EXPECT_EQ(timeout_field(dialog)->value(), 7);
     EXPECT_EQ(QApplication::topLevelWidgets().count(&dialog), 1);
 }

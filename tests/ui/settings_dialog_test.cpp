@@ -2,15 +2,18 @@
 // file on Ok.
 #include "comm_functions.h"
 #include "link_port_switch.h"
+#include "machine_ports.h"
 #include "operator_combo_box.h"
 #include "port_items.h"
 #include "port_opener.h"
+#include "serial_device.h"
 #include "settings_dialog.h"
 #include "settings_file.h"
 #include "spin_edit.h"
 #include "threaded_phone.h"
 #include "ui_fixture.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,27 +79,27 @@ struct Dialog : testing::Test {
 } // namespace
 
 TEST_F(Dialog, typing_is_completed_to_the_first_item_that_begins_with_it_whatever_the_case) {
-    type(dialog.ComboBox1, "com2");
-    EXPECT_EQ(dialog.ComboBox1->text(), "COM2 2F8h");
-    EXPECT_EQ(dialog.ComboBox1->lineEdit()->selectedText(), " 2F8h");
+    type(port_box(dialog), "com2");
+    EXPECT_EQ(port_box(dialog)->text(), "COM2 2F8h");
+    EXPECT_EQ(port_box(dialog)->lineEdit()->selectedText(), " 2F8h");
     EXPECT_EQ(state.settings.Port_Number, "COM2 2F8h");
     EXPECT_EQ(port.openings.back(), (Recording_Port::Opening{"COM2 2F8h", "9600", "None"}));
 
-    type(dialog.ComboBox1, "de");
-    EXPECT_EQ(dialog.ComboBox1->text(), demo_port_item);
+    type(port_box(dialog), "de");
+    EXPECT_EQ(port_box(dialog)->text(), demo_port_item);
 
     // Deleting does not complete again, so a text can be shortened below an item; what is left
     // is the item's own text.
-    QTest::keyClick(dialog.ComboBox1, Qt::Key_Backspace);
-    EXPECT_EQ(dialog.ComboBox1->text(), "DE");
+    QTest::keyClick(port_box(dialog), Qt::Key_Backspace);
+    EXPECT_EQ(port_box(dialog)->text(), "DE");
     EXPECT_EQ(state.settings.Port_Number, "DE");
 }
 
-TEST_F(Dialog, a_text_that_matches_no_item_is_applied_as_typed_at_every_change) {
-    type(dialog.ComboBox1, "xy");
+TEST_F(Dialog, a_text_that_begins_no_name_is_applied_as_typed_at_every_change) {
+    type(port_box(dialog), "#%"); // no item and nothing in /dev begins with these
     ASSERT_EQ(port.openings.size(), 2u);
-    EXPECT_EQ(port.openings[0].port, "x");
-    EXPECT_EQ(port.openings[1].port, "xy");
+    EXPECT_EQ(port.openings[0].port, "#");
+    EXPECT_EQ(port.openings[1].port, "#%");
     EXPECT_EQ(port.closings, 1) << "the first opening found no port to close";
 }
 
@@ -106,31 +109,31 @@ TEST_F(Dialog, setting_the_boxes_from_the_program_opens_nothing) {
     settings.Baud_Rate = "57600";
     settings.Parity = "Odd";
     dialog.take_port_settings(settings);
-    EXPECT_EQ(dialog.ComboBox1->text(), "COM3 3E8h");
-    EXPECT_EQ(dialog.ComboBox11->text(), "57600");
-    EXPECT_EQ(dialog.ComboBox3->text(), "Odd");
+    EXPECT_EQ(port_box(dialog)->text(), "COM3 3E8h");
+    EXPECT_EQ(baud_box(dialog)->text(), "57600");
+    EXPECT_EQ(parity_box(dialog)->text(), "Odd");
     EXPECT_TRUE(port.openings.empty());
-    EXPECT_TRUE(dialog.ComboBox3->isHidden());
+    EXPECT_TRUE(parity_box(dialog)->isHidden());
 }
 
 TEST_F(Dialog, a_failed_open_turns_the_port_box_red_and_a_good_one_turns_it_back) {
     port.failing = {"COM2 2F8h"};
-    type(dialog.ComboBox1, "COM2");
+    type(port_box(dialog), "COM2");
     EXPECT_TRUE(dialog.port_box_marked());
-    EXPECT_EQ(dialog.ComboBox1->toolTip(), "No such file or directory");
-    const auto corner = [&] { return dialog.ComboBox1->grab().toImage().pixelColor(4, 4); };
+    EXPECT_EQ(port_box(dialog)->toolTip(), "No such file or directory");
+    const auto corner = [&] { return port_box(dialog)->grab().toImage().pixelColor(4, 4); };
     EXPECT_EQ(corner(), QColor(Qt::red)) << "the box is drawn red, not only marked";
 
-    type(dialog.ComboBox1, "COM1");
+    type(port_box(dialog), "COM1");
     EXPECT_FALSE(dialog.port_box_marked());
     EXPECT_NE(corner(), QColor(Qt::red));
-    EXPECT_EQ(dialog.ComboBox1->toolTip(), "");
+    EXPECT_EQ(port_box(dialog)->toolTip(), "");
     EXPECT_EQ(port.state, Recording_Port::State::open);
     EXPECT_TRUE(sink.errors.empty());
 }
 
 TEST_F(Dialog, picking_a_baud_rate_reopens_the_current_port_at_that_rate) {
-    QTest::keyClick(dialog.ComboBox11, Qt::Key_Down); // from 9600 to the next item
+    QTest::keyClick(baud_box(dialog), Qt::Key_Down); // from 9600 to the next item
     EXPECT_EQ(state.settings.Baud_Rate, "14400");
     EXPECT_EQ(port.openings.back(), (Recording_Port::Opening{"COM1 3F8h", "14400", "None"}));
     EXPECT_EQ(state.settings.Port_Number, "COM1 3F8h");
@@ -144,8 +147,8 @@ TEST_F(Dialog, ok_stores_the_timeout_writes_the_settings_file_and_hides_the_dial
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spin_text);
         dialog.show();
-        dialog.SpinEdit5->findChild<QLineEdit*>()->setText(c.spin_text);
-        dialog.Btn_OK_->click();
+        timeout_field(dialog)->findChild<QLineEdit*>()->setText(c.spin_text);
+        ok_button(dialog)->click();
         EXPECT_EQ(state.settings.Timeout_for_command, c.timeout);
         EXPECT_FALSE(dialog.isVisible());
         Port_Settings written;
@@ -157,8 +160,8 @@ TEST_F(Dialog, ok_stores_the_timeout_writes_the_settings_file_and_hides_the_dial
 
 TEST_F(Dialog, a_settings_file_that_cannot_be_written_keeps_the_dialog_open) {
     std::filesystem::create_directory(folder.file("Corvane_Programmer.ini"));
-    dialog.SpinEdit5->setValue(4);
-    dialog.Btn_OK_->click();
+    timeout_field(dialog)->setValue(4);
+    ok_button(dialog)->click();
     ASSERT_EQ(sink.errors.size(), 1u);
     EXPECT_EQ(sink.errors[0],
               "Unable to write to " + folder.file("Corvane_Programmer.ini").string());
@@ -170,15 +173,15 @@ TEST_F(Dialog, closing_without_ok_keeps_the_port_writes_nothing_and_drops_the_ti
     state.settings.Timeout_for_command = 2000;
     dialog.hide();
     dialog.show();
-    type(dialog.ComboBox1, "COM3");
-    dialog.SpinEdit5->setValue(9);
+    type(port_box(dialog), "COM3");
+    timeout_field(dialog)->setValue(9);
     dialog.close();
     EXPECT_EQ(state.settings.Port_Number, "COM3 3E8h");
     EXPECT_EQ(port.state, Recording_Port::State::open);
     EXPECT_FALSE(std::filesystem::exists(folder.file("Corvane_Programmer.ini")));
     dialog.show();
-    EXPECT_EQ(dialog.SpinEdit5->value(), 2);
-    EXPECT_EQ(dialog.ComboBox1->text(), "COM3 3E8h");
+    EXPECT_EQ(timeout_field(dialog)->value(), 2);
+    EXPECT_EQ(port_box(dialog)->text(), "COM3 3E8h");
 }
 
 TEST_F(Dialog, showing_rounds_the_timeout_to_whole_seconds_half_to_even_within_1_to_10) {
@@ -189,7 +192,7 @@ TEST_F(Dialog, showing_rounds_the_timeout_to_whole_seconds_half_to_even_within_1
         dialog.hide();
         state.settings.Timeout_for_command = timeout;
         dialog.show();
-        EXPECT_EQ(dialog.SpinEdit5->value(), shown) << timeout;
+        EXPECT_EQ(timeout_field(dialog)->value(), shown) << timeout;
     }
 }
 
@@ -197,12 +200,12 @@ TEST_F(Dialog, the_spin_field_brings_a_typed_number_into_range_when_it_loses_the
     const std::pair<const char*, const char*> cases[] = {
         {"15", "10"}, {"0", "1"}, {"7", "7"}, {"", ""}};
     for (const auto& [typed, after] : cases) {
-        dialog.SpinEdit5->findChild<QLineEdit*>()->setText(typed);
+        timeout_field(dialog)->findChild<QLineEdit*>()->setText(typed);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(dialog.SpinEdit5, &leave);
-        EXPECT_EQ(dialog.SpinEdit5->findChild<QLineEdit*>()->text(), after) << typed;
+        QApplication::sendEvent(timeout_field(dialog), &leave);
+        EXPECT_EQ(timeout_field(dialog)->findChild<QLineEdit*>()->text(), after) << typed;
     }
-    EXPECT_EQ(dialog.SpinEdit5->text_value(), 1) << "a text that is no number reads as 1";
+    EXPECT_EQ(timeout_field(dialog)->text_value(), 1) << "a text that is no number reads as 1";
 }
 
 struct Real_Port : testing::Test {
@@ -213,10 +216,10 @@ struct Real_Port : testing::Test {
     TForm2 dialog{state, port, sink};
 
     void choose(const std::string& port_text) {
-        dialog.ComboBox1->set_text(QString::fromStdString(port_text));
+        port_box(dialog)->set_text(QString::fromStdString(port_text));
         dialog.ComboBox1Change();
     }
-    QString reason() const { return dialog.ComboBox1->toolTip(); }
+    QString reason() const { return port_box(dialog)->toolTip(); }
 };
 
 TEST_F(Real_Port, a_port_that_cannot_be_opened_is_marked_with_its_reason) {
@@ -226,6 +229,7 @@ TEST_F(Real_Port, a_port_that_cannot_be_opened_is_marked_with_its_reason) {
     } cases[] = {
         {"/nonexistent/ttyCorvane", "No such file or directory"},
         {"", "no port is chosen"},
+        {"/dev/null", "/dev/null: not a serial port"},
     };
     for (const auto& c : cases) {
         choose(c.text);
@@ -236,7 +240,7 @@ TEST_F(Real_Port, a_port_that_cannot_be_opened_is_marked_with_its_reason) {
 
     // A baud text that is no number: the error goes to the error box, no port stays open.
     state.settings.Baud_Rate = "fast";
-    dialog.ComboBox1->set_text("/nonexistent/ttyCorvane");
+    port_box(dialog)->set_text("/nonexistent/ttyCorvane");
     EXPECT_THROW(dialog.ComboBox1Change(), Error);
     EXPECT_TRUE(state.port.is_none());
 }
@@ -281,10 +285,114 @@ TEST_F(Real_Port, a_device_that_goes_away_turns_the_box_red_until_it_is_back_at_
 }
 
 TEST(Port_Items, the_machine_ports_come_between_the_classic_ports_and_the_simulated_phone) {
-    const QStringList items =
-        port_items({{"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "FT232R USB UART"},
-                    {"/dev/ttyACM0", ""}});
-    EXPECT_EQ(items, (QStringList{"COM1 3F8h", "COM2 2F8h", "COM3 3E8h", "COM4 2E8h",
+    const auto items =
+        port_items({{"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "FT232R USB UART",
+                     "Maker: FTDI\nProduct: FT232R USB UART\nDevice: /dev/ttyUSB0"},
+                    {"/dev/ttyACM0", "", "Device: /dev/ttyACM0"}});
+    QStringList texts;
+    for (const Port_Item& item : items)
+        texts << item.text;
+    EXPECT_EQ(texts, (QStringList{"COM1 3F8h", "COM2 2F8h", "COM3 3E8h", "COM4 2E8h",
                                   "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0 FT232R USB UART",
                                   "/dev/ttyACM0", "DEMO simulated phone"}));
+    EXPECT_EQ(items[4].description, "Maker: FTDI\nProduct: FT232R USB UART\nDevice: /dev/ttyUSB0");
+}
+
+namespace {
+
+// The settings dialog on the real link, with the machine's adapters in a folder of device links
+// of its own, where a simulated phone can be plugged in and out.
+struct Port_List : testing::Test {
+    QTemporaryDir links;
+    Recording_Sink sink;
+    Port_Opener ports;
+    Program_State state;
+    Link_Port_Switch port{state.port, ports};
+    TForm2 dialog{state, port, sink, [this] { return machine_ports(links.path().toStdString()); }};
+    Operator_Combo_Box* box = port_box(dialog);
+
+    Port_List() {
+        dialog.take_port_settings(state.settings);
+        dialog.show();
+    }
+    ~Port_List() override { box->hidePopup(); }
+
+    std::string plug_in(const Threaded_Phone& phone, const std::string& name) const {
+        const std::string link = links.filePath(QString::fromStdString(name)).toStdString();
+        std::filesystem::create_symlink(phone.path(), link);
+        return link;
+    }
+    void type(const QString& keys) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, keys);
+    }
+};
+
+} // namespace
+
+TEST_F(Port_List, is_read_again_each_time_it_opens_and_shows_each_port_whole_with_its_description) {
+    Pty_Phone phone;
+    const std::string link = plug_in(phone, "usb-Corvane_Test_Modem_with_a_long_name_0042-if00");
+    const QString item = QString::fromStdString(link);
+    EXPECT_EQ(box->findText(item), -1) << "the list of the dialog's creation";
+
+    box->showPopup();
+    const int row = box->findText(item);
+    ASSERT_GE(row, 0) << "the phone plugged in after the dialog was made";
+    EXPECT_EQ(box->itemData(row, Qt::ToolTipRole).toString().toStdString(),
+              "Device: " + phone.path());
+    EXPECT_EQ(box->text(), "COM1 3F8h") << "the box keeps its text";
+    EXPECT_TRUE(state.port.is_none()) << "opening the list opens no port";
+
+    // The closed box keeps its size; the list is wide enough for the longest name.
+    EXPECT_EQ(box->size(), QSize(89, 21));
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    const int needed = list->fontMetrics().horizontalAdvance(item);
+    EXPECT_GT(needed, 89);
+    EXPECT_GE(list->viewport()->width(), needed);
+
+    // The simulated phone stays the last item, and the operator reaches it in the open list.
+    EXPECT_EQ(box->itemText(box->count() - 1), demo_port_item);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(box->text(), demo_port_item);
+    EXPECT_EQ(state.settings.Port_Number, demo_port_item.toStdString());
+
+    std::filesystem::remove(link);
+    box->showPopup();
+    EXPECT_EQ(box->findText(item), -1) << "an unplugged adapter leaves the list";
+    EXPECT_EQ(box->text(), demo_port_item);
+}
+
+TEST_F(Port_List, a_typed_path_opens_a_device_only_once_it_names_one) {
+    Pty_Phone phone;
+    const std::string link = plug_in(phone, "corvane-phone");
+
+    // On the way to a device nothing is opened, and nothing is marked while the text still
+    // begins the name of something there.
+    for (const char* typed : {"/dev/tty", "/dev/ttyS"}) {
+        type(typed);
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_FALSE(state.port.is_open()) << typed;
+        if (begins_an_existing_path(typed)) {
+            EXPECT_FALSE(dialog.port_box_marked()) << typed;
+        }
+    }
+    type(QString::fromStdString(link).chopped(3));
+    EXPECT_TRUE(state.port.is_none());
+    EXPECT_FALSE(dialog.port_box_marked());
+
+    type(QString::fromStdString(link));
+    EXPECT_TRUE(state.port.is_open()) << state.port.failure();
+    EXPECT_FALSE(dialog.port_box_marked());
+    EXPECT_EQ(state.settings.Port_Number, link);
+
+    // A text that can go nowhere any more is tried, and says why it failed.
+    type(QString::fromStdString(link) + "x");
+    EXPECT_TRUE(state.port.is_invalid());
+    EXPECT_TRUE(dialog.port_box_marked());
+    EXPECT_TRUE(box->toolTip().contains("No such file or directory"))
+        << box->toolTip().toStdString();
+    EXPECT_TRUE(sink.errors.empty());
 }

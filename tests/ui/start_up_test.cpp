@@ -24,9 +24,9 @@ TEST(Start_Up, timer2_opens_the_port_named_in_the_settings_file_after_half_a_sec
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_TRUE(program.state.port.is_open());
     EXPECT_FALSE(program.Form1.Timer2.isActive());
-    EXPECT_EQ(program.Form2.ComboBox1->text().toStdString(), port_text);
-    EXPECT_EQ(program.Form2.ComboBox11->text(), "19200");
-    EXPECT_EQ(program.Form2.ComboBox3->text(), "None");
+    EXPECT_EQ(port_box(program.Form2)->text().toStdString(), port_text);
+    EXPECT_EQ(baud_box(program.Form2)->text(), "19200");
+    EXPECT_EQ(parity_box(program.Form2)->text(), "None");
     EXPECT_FALSE(program.Form2.port_box_marked());
     EXPECT_FALSE(program.Form2.isVisible());
     EXPECT_TRUE(sink.errors.empty());
@@ -40,7 +40,7 @@ TEST(Start_Up, a_port_that_cannot_be_opened_only_marks_the_port_box_and_is_not_t
     ASSERT_TRUE(QTest::qWaitFor([&] { return !program.state.port.is_none(); }, 5000));
     EXPECT_TRUE(program.state.port.is_invalid());
     EXPECT_TRUE(program.Form2.port_box_marked());
-    EXPECT_TRUE(program.Form2.ComboBox1->toolTip().contains("/nonexistent/ttyCorvane"));
+    EXPECT_TRUE(port_box(program.Form2)->toolTip().contains("/nonexistent/ttyCorvane"));
     EXPECT_FALSE(program.Form1.Timer2.isActive());
     EXPECT_TRUE(sink.errors.empty());
     EXPECT_FALSE(program.Form2.isVisible());

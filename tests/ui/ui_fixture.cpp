@@ -14,6 +14,22 @@ Shown_Window::Shown_Window() {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
 }
 
+corvane::Operator_Combo_Box* port_box(const corvane::TForm2& dialog) {
+    return control<corvane::Operator_Combo_Box>(dialog, "ComboBox1");
+}
+corvane::Operator_Combo_Box* baud_box(const corvane::TForm2& dialog) {
+    return control<corvane::Operator_Combo_Box>(dialog, "ComboBox11");
+}
+corvane::Operator_Combo_Box* parity_box(const corvane::TForm2& dialog) {
+    return control<corvane::Operator_Combo_Box>(dialog, "ComboBox3");
+}
+corvane::Spin_Edit* timeout_field(const corvane::TForm2& dialog) {
+    return control<corvane::Spin_Edit>(dialog, "SpinEdit5");
+}
+QPushButton* ok_button(const corvane::TForm2& dialog) {
+    return control<QPushButton>(dialog, "Btn_OK_");
+}
+
 void click_button(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }

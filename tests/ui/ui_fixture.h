@@ -2,11 +2,15 @@
 
 #include "error.h"
 #include "main_window.h"
+#include "operator_combo_box.h"
 #include "program_state.h"
 #include "recording_sink.h"
+#include "settings_dialog.h"
+#include "spin_edit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +46,20 @@ struct Shown_Window {
 
     Shown_Window();
 };
+
+// A window's control by the object name the window gives it; the test fails where there is none.
+template <class Widget> Widget* control(const QWidget& window, const char* name) {
+    auto* found = window.findChild<Widget*>(name);
+    EXPECT_NE(found, nullptr) << "no " << name;
+    return found;
+}
+
+// The settings dialog's controls.
+corvane::Operator_Combo_Box* port_box(const corvane::TForm2& dialog);   // ComboBox1
+corvane::Operator_Combo_Box* baud_box(const corvane::TForm2& dialog);   // ComboBox11
+corvane::Operator_Combo_Box* parity_box(const corvane::TForm2& dialog); // ComboBox3
+corvane::Spin_Edit* timeout_field(const corvane::TForm2& dialog);       // SpinEdit5
+QPushButton* ok_button(const corvane::TForm2& dialog);                  // Btn_OK_
 
 // The operator's click on a check box or a radio item: on its indicator, which a layout never
 // moves away from the left edge.

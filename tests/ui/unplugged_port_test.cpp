@@ -48,7 +48,7 @@ TEST(Unplugged_Port, the_window_marks_it_says_so_at_once_and_takes_it_up_again) 
         EXPECT_EQ(program.Form1.status_text(), "Connection error");
         EXPECT_LT(took.elapsed(), 5000) << "waited out the answer limit";
         EXPECT_TRUE(program.Form2.port_box_marked());
-        EXPECT_EQ(program.Form2.ComboBox1->toolTip().toStdString(),
+        EXPECT_EQ(port_box(program.Form2)->toolTip().toStdString(),
                   by_id + ": the device was disconnected");
 
         phone = std::make_unique<Threaded_Phone>(Phone_Options{}, book);
