@@ -16,8 +16,14 @@ void Terminal_View::set_progress(int position) {
 
 void Terminal_View::show_error(const std::string& message) {
     clear_progress();
-    // A message can carry a value from a file or a phone.
-    err_ << escaped_text(error_box_text(message)) << '\n';
+    // A message can carry a value from a file or a phone, so every other control byte is shown
+    // escaped. A line break stays one (a remedy comes on a line of its own), but what follows it
+    // is indented, so no value can pass for a line of its own.
+    const std::string text = error_box_text(message);
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        err_ << escaped_text(std::string_view(text).substr(start, end - start)) << "\n  ";
+    err_ << escaped_text(std::string_view(text).substr(start)) << '\n';
 }
 
 void Terminal_View::draw() {
