@@ -103,24 +103,39 @@ TForm1::~TForm1() {
 void TForm1::build_menu() {
     File1 = menuBar()->addMenu("File");
     File1->setObjectName("File1");
-    Load1 = File1->addAction("Load");
-    Save1 = File1->addAction("Save");
-    Settings1 = menuBar()->addAction("Settings");
-    About1 = menuBar()->addAction("About");
-    const std::pair<QAction*, void (TForm1::*)()> commands[] = {
-        {Load1, &TForm1::Load1Click},
-        {Save1, &TForm1::Save1Click},
-        {Settings1, &TForm1::Settings1Click},
-        {About1, &TForm1::About1Click},
+    // The menu bar's own commands act when clicked there, as the File menu's items do.
+    struct Command {
+        QAction* TForm1::*action;
+        const char* name;
+        const char* caption;
+        void (TForm1::*click)();
+        bool in_file_menu;
+        bool separator_before = false;
+        bool checkable = false;
     };
-    const char* names[] = {"Load1", "Save1", "Settings1", "About1"};
-    for (std::size_t i = 0; i < std::size(commands); ++i) {
-        auto [action, handler] = commands[i];
-        action->setObjectName(names[i]);
+    const Command commands[] = {
+        {&TForm1::Load1, "Load1", "Load", &TForm1::Load1Click, true},
+        {&TForm1::Save1, "Save1", "Save", &TForm1::Save1Click, true},
+        {&TForm1::Compare1, "Compare1", "Compare with SIM", &TForm1::Compare1Click, true, true},
+        {&TForm1::Load_Backup1, "Load_Backup1", "Load backup...", &TForm1::Load_Backup1Click, true,
+         true},
+        {&TForm1::Backup_Before_Write1, "Backup_Before_Write1",
+         "Back up the SIM before Write and Erase", &TForm1::Backup_Before_Write1Click, true, false,
+         true},
+        {&TForm1::Settings1, "Settings1", "Settings", &TForm1::Settings1Click, false},
+        {&TForm1::About1, "About1", "About", &TForm1::About1Click, false},
+    };
+    for (const Command& command : commands) {
+        if (command.separator_before)
+            File1->addSeparator();
+        QAction* action = command.in_file_menu ? File1->addAction(command.caption)
+                                               : menuBar()->addAction(command.caption);
+        action->setObjectName(command.name);
+        action->setCheckable(command.checkable);
         connect(action, &QAction::triggered, this,
-                [this, handler = handler] { guarded([this, handler] { (this->*handler)(); }); });
+                [this, click = command.click] { guarded([this, click] { (this->*click)(); }); });
+        this->*command.action = action;
     }
-    build_backup_menu();
 }
 
 void TForm1::build_client() {
@@ -152,6 +167,7 @@ void TForm1::build_client() {
         field->setObjectName(entry_layout(entry).field_name);
         field->setGeometry(entry_field_geometry(entry));
         MaskEdit[static_cast<std::size_t>(entry - first_entry)] = field;
+        connect(field, &Masked_Edit::shown_changed, this, &TForm1::clear_marks);
         auto* number = new QLabel(QString::number(entry), entries);
         number->setObjectName(QStringLiteral("Label%1").arg(entry - 80));
         number->setFont(bold);
@@ -181,16 +197,29 @@ void TForm1::build_client() {
         widget->setGeometry(place.geometry);
     }
 
-    QPushButton** buttons[] = {&Btn_Read_, &Btn_Send_, &Btn_Erase_};
-    void (TForm1::*clicks[])() = {&TForm1::Btn_Read_Click, &TForm1::Btn_Send_Click,
-                                  &TForm1::Btn_Erase_Click};
-    for (std::size_t i = 0; i < button_places.size(); ++i) {
-        auto* button = new QPushButton(button_places[i].caption, client);
-        button->setObjectName(button_places[i].name);
-        button->setGeometry(button_places[i].geometry);
+    struct Button {
+        QPushButton* TForm1::*button;
+        const char* name;
+        const char* caption;
+        QRect geometry;
+        void (TForm1::*click)();
+    };
+    const Button buttons[] = {
+        {&TForm1::Btn_Read_, "Btn_Read_", "Read SIM", {184, 8, 201, 33}, &TForm1::Btn_Read_Click},
+        {&TForm1::Btn_Send_, "Btn_Send_", "Write SIM", {392, 8, 209, 33}, &TForm1::Btn_Send_Click},
+        {&TForm1::Btn_Erase_,
+         "Btn_Erase_",
+         "Erase SIM",
+         {608, 8, 201, 33},
+         &TForm1::Btn_Erase_Click},
+    };
+    for (const Button& place : buttons) {
+        auto* button = new QPushButton(place.caption, client);
+        button->setObjectName(place.name);
+        button->setGeometry(place.geometry);
         connect(button, &QPushButton::clicked, this,
-                [this, click = clicks[i]] { guarded([this, click] { (this->*click)(); }); });
-        *buttons[i] = button;
+                [this, click = place.click] { guarded([this, click] { (this->*click)(); }); });
+        this->*place.button = button;
     }
 
     ProgressBar1 = new QProgressBar(client);
@@ -322,6 +351,7 @@ void TForm1::run_operation(const std::function<void()>& operation) {
     if (!operations_)
         return;
     operation_running_ = true;
+    clear_marks();
     guarded(operation);
     operation_running_ = false;
     if (close_after_operation_)

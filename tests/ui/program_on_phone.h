@@ -4,6 +4,7 @@
 #include "threaded_phone.h"
 #include "ui_fixture.h"
 
+#include <QAction>
 #include <QPushButton>
 
 #include <chrono>
@@ -42,19 +43,29 @@ struct Program_On_Phone {
         folder.write_settings(phone.path(), more_settings);
         program = std::make_unique<corvane::Program>(
             corvane::Program::Options{[this] { return folder.path(); }, &sink, &sink});
-        program->Form1.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program->state.port.is_open(); }, 5000));
+        program->Form1().show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program->state().port.is_open(); }, 5000));
     }
 
-    corvane::TForm1& form() { return program->Form1; }
+    corvane::TForm1& form() { return program->Form1(); }
 
     bool buttons_enabled() {
-        return form().Btn_Read_->isEnabled() && form().Btn_Send_->isEnabled() &&
-               form().Btn_Erase_->isEnabled();
+        return control<QPushButton>(form(), "Btn_Read_")->isEnabled() &&
+               control<QPushButton>(form(), "Btn_Send_")->isEnabled() &&
+               control<QPushButton>(form(), "Btn_Erase_")->isEnabled();
     }
 
-    // Clicks `button`; `during` runs once the operation is under way.
+    // Clicks `button`, or chooses the menu item `command`; `during` runs once the operation is
+    // under way.
     void run(QPushButton* button, const std::function<void()>& during = {}) {
+        run_operation([button] { QTest::mouseClick(button, Qt::LeftButton); }, during);
+    }
+    void run(QAction* command, const std::function<void()>& during = {}) {
+        run_operation([command] { command->trigger(); }, during);
+    }
+
+private:
+    void run_operation(const std::function<void()>& start, const std::function<void()>& during) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
             EXPECT_FALSE(buttons_enabled()) << "the operation is running";
@@ -62,7 +73,7 @@ struct Program_On_Phone {
                 during();
             ran = true;
         });
-        QTest::mouseClick(button, Qt::LeftButton);
+        start();
         EXPECT_TRUE(ran);
         EXPECT_TRUE(buttons_enabled());
     }
