@@ -32,8 +32,12 @@ void TForm1::compare_with_sim() {
     // Read SIM's frame and its result for a failure; a read that succeeds is told as what it
     // found instead.
     Phonebook_Operations(link_->exchange(), pump_, sim.record(), *this).Read_SIM();
-    if (!link_->exchange().Got_OK)
+    if (!link_->exchange().Got_OK) {
+        // A list from an earlier comparison would pass for this one's.
+        if (comparison_)
+            comparison_->hide();
         return;
+    }
 
     const std::vector<Entry_Difference> differences = compare_configurations(model_, sim);
     if (differences.empty()) {

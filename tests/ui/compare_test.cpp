@@ -199,6 +199,7 @@ TEST_P(Failing_Compare, ends_as_read_sim_does_and_changes_no_field) {
     EXPECT_EQ(form.status_text().toStdString(), c.status);
     EXPECT_EQ(control<QProgressBar>(form, "ProgressBar1")->value(), c.progress);
     EXPECT_TRUE(marked_entries(form).empty());
+    EXPECT_TRUE(listed(form).empty());
     EXPECT_EQ(fields(form), design_fields);
     EXPECT_EQ(setup.sink.beeps, 2);
     EXPECT_TRUE(setup.sink.errors.empty());
