@@ -13,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,7 @@ namespace corvane {
 
 class Check_Box_Widget;
 class Comparison_Window;
+enum class Frame; // main_window_layout.h
 class Masked_Edit;
 class Radio_Group_Widget;
 class TForm2;
@@ -113,6 +115,11 @@ private:
 
     void build_menu();
     void build_client();
+    void build_entry_fields(QWidget* panel);
+    void build_option_controls(const std::map<Frame, QWidget*>& frames);
+    void build_buttons(QWidget* client);
+    // The handler called as from a window message: an error it raises is shown and ends it.
+    std::function<void()> guarded_handler(void (TForm1::*handler)());
     void build_status_line();
     void run_operation(const std::function<void()>& operation);
     // The backups of the SIM (main_window_backups.cpp).

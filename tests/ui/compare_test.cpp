@@ -7,6 +7,7 @@
 #include "sim_backups.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QProgressBar>
 
 #include <sstream>
@@ -51,6 +52,16 @@ std::vector<std::string> changed(std::vector<std::string> entries,
 
 QAction* compare_command(TForm1& form) {
     return command(form, "Compare1");
+}
+
+TEST(Compare_With_Sim, stands_in_the_file_menu_after_save_behind_a_separator) {
+    Shown_Window window;
+    std::vector<std::string> items;
+    for (QAction* item : control<QMenu>(window.form, "File1")->actions())
+        items.push_back(item->isSeparator() ? "-" : item->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"Load", "Save", "-", "Compare with SIM", "-",
+                                               "Load backup...",
+                                               "Back up the SIM before Write and Erase"}));
 }
 
 struct Comparison_Case {
