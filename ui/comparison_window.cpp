@@ -3,7 +3,10 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -33,9 +36,14 @@ void Comparison_Window::show_differences(const std::string& summary,
     for (const std::string& line : lines)
         list_->addItem(QString::fromStdString(line));
     if (!isVisible()) {
-        // Beside the main window, where it hides none of the fields it names.
-        if (QWidget* window = parentWidget())
-            move(window->frameGeometry().topRight() + QPoint(8, 0));
+        // Beside the main window, where it hides none of the fields it names, as far as the
+        // screen reaches.
+        if (QWidget* window = parentWidget()) {
+            QPoint place = window->frameGeometry().topRight() + QPoint(8, 0);
+            if (QScreen* screen = window->screen())
+                place.setX(std::min(place.x(), screen->availableGeometry().right() - width()));
+            move(place);
+        }
         show();
     }
     raise();

@@ -36,13 +36,6 @@ std::string sim_file(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::vector<std::string> fields(TForm1& form) {
-    std::vector<std::string> all;
-    for (int n = first_entry; n <= last_entry; ++n)
-        all.push_back(form.model().entry(n));
-    return all;
-}
-
 std::vector<std::string> sim_numbers(Threaded_Phone& phone) {
     const Phonebook book = phone.phonebook();
     std::vector<std::string> all;

@@ -22,13 +22,6 @@ const std::vector<std::string> design_fields{"601234567", "602345678", "",      
                                              "00010000",  "00000001",  "00000000", "00000000",
                                              "00001111",  "00000001",  "00000001", "00000001"};
 
-std::vector<std::string> fields(TForm1& form) {
-    std::vector<std::string> all;
-    for (int n = first_entry; n <= last_entry; ++n)
-        all.push_back(form.model().entry(n));
-    return all;
-}
-
 std::vector<int> marked_entries(TForm1& form) {
     std::vector<int> marked;
     for (int n = first_entry; n <= last_entry; ++n)

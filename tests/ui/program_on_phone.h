@@ -29,6 +29,14 @@ inline corvane::Phonebook book_of(const std::vector<std::string>& numbers) {
     return book;
 }
 
+// The texts of the sixteen entry fields, 81 first.
+inline std::vector<std::string> fields(corvane::TForm1& form) {
+    std::vector<std::string> all;
+    for (int n = corvane::first_entry; n <= corvane::last_entry; ++n)
+        all.push_back(form.model().entry(n));
+    return all;
+}
+
 // The program with its port open on the phone.
 struct Program_On_Phone {
     corvane::Threaded_Phone phone;
