@@ -30,21 +30,23 @@ public:
     Program();
     explicit Program(Options options);
 
+    TForm1& Form1() { return form1_; }
+    TForm2& Form2() { return form2_; }
+    Program_State& state() { return state_; }
+
 private:
     Error_Box error_box_;
     System_Beeper system_beeper_;
-
-public:
-    Error_Sink& errors;
-    Beeper& beeper;
+    Error_Sink& errors_;
+    Beeper& beeper_;
     // The "DEMO" port's phone, one for the whole run; it outlives the port that may reach it.
-    Demo_Phone demo_phone;
-    Port_Opener ports;
-    Program_State state;
-    Link_Port_Switch port{state.port, ports};
-    TForm1 Form1;
-    TForm2 Form2;
-    TAboutBox AboutBox;
+    Demo_Phone demo_phone_;
+    Port_Opener ports_;
+    Program_State state_;
+    Link_Port_Switch port_{state_.port, ports_};
+    TForm1 form1_;
+    TForm2 form2_;
+    TAboutBox about_box_;
 };
 
 } // namespace corvane

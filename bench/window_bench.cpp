@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     corvane::Corvane_Application application(argc, argv);
     corvane::Program program;
     First_Paint paint;
-    program.Form1.installEventFilter(&paint);
-    program.Form1.show();
+    program.Form1().installEventFilter(&paint);
+    program.Form1().show();
     // Timer2 opens the port half a second after start; the memory is read after that.
     QTimer::singleShot(1500, [&] {
         const double start = process_start_s();

@@ -3,9 +3,9 @@
 #include "cli_backups.h"
 #include "comm_functions.h"
 #include "config_file.h"
+#include "configuration_comparison.h"
 #include "configuration_text.h"
 #include "demo_line.h"
-#include "escaped_text.h"
 #include "main_form_model.h"
 #include "port_opener.h"
 #include "qt_event_pump.h"
@@ -167,16 +167,12 @@ private:
     }
 
     Exit_Code compare(const Main_Form_Model& expected, const Main_Form_Model& found) {
-        int differences = 0;
-        for (int n = first_entry; n <= last_entry; ++n)
-            if (expected.entry(n) != found.entry(n)) {
-                ++differences;
-                out_ << "Entry " << n << ": expected \"" << escaped_text(expected.entry(n))
-                     << "\", found \"" << escaped_text(found.entry(n)) << "\"\n";
-            }
-        if (differences == 0)
+        const auto differences = compare_configurations(expected, found);
+        if (differences.empty())
             return Exit_Code::ok;
-        out_ << differences << (differences == 1 ? " entry differs" : " entries differ") << '\n';
+        for (const std::string& line : difference_lines(differences))
+            out_ << line << '\n';
+        out_ << difference_count_text(differences.size()) << '\n';
         return Exit_Code::verify_mismatch;
     }
 

@@ -1,6 +1,7 @@
 #include "configuration_text.h"
 
 #include "escaped_text.h"
+#include "option_words.h"
 
 #include <sstream>
 
@@ -17,18 +18,6 @@ const Receiver_Grid* grid_of(int entry) {
         if (grid.entry == entry)
             return &grid;
     return nullptr;
-}
-
-std::string control_state(const Main_Form_Model& form, Control_Ref c) {
-    if (c.kind == Control_Ref::Kind::check_box)
-        return form.check_box(c.number).checked() ? "on" : "off";
-    const Radio_Group& group = form.radio_group(c.number);
-    return group.item_index() < 0 ? "(none)" : group.items().at(group.item_index());
-}
-
-std::string caption(const Main_Form_Model& form, Control_Ref c) {
-    return c.kind == Control_Ref::Kind::check_box ? form.check_box(c.number).caption()
-                                                  : form.radio_group(c.number).caption();
 }
 
 } // namespace
@@ -49,12 +38,12 @@ std::string describe_configuration(const Main_Form_Model& form) {
         out << "\n";
         for (int position = 1; position <= 8; ++position) {
             Control_Ref c = layout.controls[position - 1];
-            out << "    " << position << " " << caption(form, c) << ": " << control_state(form, c)
-                << "\n";
+            out << "    " << position << " " << option_caption(form, c) << ": "
+                << option_state(form, c) << "\n";
         }
     }
     const Radio_Group& selector = form.radio_group(13);
-    out << selector.caption() << ": " << control_state(form, radio_group_ref(13)) << "\n";
+    out << selector.caption() << ": " << option_state(form, radio_group_ref(13)) << "\n";
     return out.str();
 }
 

@@ -55,6 +55,26 @@ QFileDialog* make_file_dialog(QWidget* parent, const char* name, QFileDialog::Ac
     return dialog;
 }
 
+// The panels and group boxes, each in the frame that holds it.
+std::map<Frame, QWidget*> build_frames(QWidget* client) {
+    std::map<Frame, QWidget*> frames{{Frame::client, client}};
+    for (const auto& place : frame_places()) {
+        QWidget* frame_widget;
+        if (place.group_box) {
+            frame_widget = new Framed_Group_Box(place.caption, frames.at(place.parent));
+        } else {
+            auto* panel = new QFrame(frames.at(place.parent));
+            panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            panel->setLineWidth(1);
+            frame_widget = panel;
+        }
+        frame_widget->setObjectName(place.name);
+        frame_widget->setGeometry(place.geometry);
+        frames[place.frame] = frame_widget;
+    }
+    return frames;
+}
+
 } // namespace
 
 TForm1::TForm1(Services services)
@@ -84,7 +104,7 @@ TForm1::TForm1(Services services)
     Timer2.setSingleShot(false);
     Timer2.setTimerType(Qt::PreciseTimer); // a coarse timer may tick a little early
     Timer2.setInterval(500);
-    connect(&Timer2, &QTimer::timeout, this, [this] { guarded([this] { Timer2Timer(); }); });
+    connect(&Timer2, &QTimer::timeout, this, guarded_handler(&TForm1::Timer2Timer));
     Timer2.start();
 
     guarded([this] { FormCreate(); });
@@ -103,68 +123,81 @@ TForm1::~TForm1() {
 void TForm1::build_menu() {
     File1 = menuBar()->addMenu("File");
     File1->setObjectName("File1");
-    Load1 = File1->addAction("Load");
-    Save1 = File1->addAction("Save");
-    Settings1 = menuBar()->addAction("Settings");
-    About1 = menuBar()->addAction("About");
-    const std::pair<QAction*, void (TForm1::*)()> commands[] = {
-        {Load1, &TForm1::Load1Click},
-        {Save1, &TForm1::Save1Click},
-        {Settings1, &TForm1::Settings1Click},
-        {About1, &TForm1::About1Click},
+    // The menu bar's own commands act when clicked there, as the File menu's items do.
+    enum class Place { file_menu, file_menu_after_separator, menu_bar };
+    struct Command {
+        QAction* TForm1::*action;
+        const char* name;
+        const char* caption;
+        void (TForm1::*click)();
+        Place place;
+        bool checkable = false;
     };
-    const char* names[] = {"Load1", "Save1", "Settings1", "About1"};
-    for (std::size_t i = 0; i < std::size(commands); ++i) {
-        auto [action, handler] = commands[i];
-        action->setObjectName(names[i]);
-        connect(action, &QAction::triggered, this,
-                [this, handler = handler] { guarded([this, handler] { (this->*handler)(); }); });
+    using F = TForm1;
+    const Command commands[] = {
+        {&F::Load1, "Load1", "Load", &F::Load1Click, Place::file_menu},
+        {&F::Save1, "Save1", "Save", &F::Save1Click, Place::file_menu},
+        {&F::Compare1, "Compare1", "Compare with SIM", &F::Compare1Click,
+         Place::file_menu_after_separator},
+        {&F::Load_Backup1, "Load_Backup1", "Load backup...", &F::Load_Backup1Click,
+         Place::file_menu_after_separator},
+        {&F::Backup_Before_Write1, "Backup_Before_Write1", "Back up the SIM before Write and Erase",
+         &F::Backup_Before_Write1Click, Place::file_menu, true},
+        {&F::Settings1, "Settings1", "Settings", &F::Settings1Click, Place::menu_bar},
+        {&F::About1, "About1", "About", &F::About1Click, Place::menu_bar},
+    };
+    for (const Command& command : commands) {
+        if (command.place == Place::file_menu_after_separator)
+            File1->addSeparator();
+        QAction* action = command.place == Place::menu_bar ? menuBar()->addAction(command.caption)
+                                                           : File1->addAction(command.caption);
+        action->setObjectName(command.name);
+        action->setCheckable(command.checkable);
+        connect(action, &QAction::triggered, this, guarded_handler(command.click));
+        this->*command.action = action;
     }
-    build_backup_menu();
 }
 
 void TForm1::build_client() {
     auto* client = new QWidget(this);
     client->setObjectName("Client");
     setCentralWidget(client);
-
-    std::map<Frame, QWidget*> frames{{Frame::client, client}};
-    for (const auto& place : frame_places()) {
-        QWidget* frame_widget;
-        if (place.group_box) {
-            frame_widget = new Framed_Group_Box(place.caption, frames.at(place.parent));
-        } else {
-            auto* panel = new QFrame(frames.at(place.parent));
-            panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-            panel->setLineWidth(1);
-            frame_widget = panel;
-        }
-        frame_widget->setObjectName(place.name);
-        frame_widget->setGeometry(place.geometry);
-        frames[place.frame] = frame_widget;
-    }
-
-    QWidget* entries = frames.at(Frame::Panel1);
-    QFont bold = font();
-    bold.setBold(true);
-    for (int entry = first_entry; entry <= last_entry; ++entry) {
-        auto* field = new Masked_Edit(model_, entry, entries);
-        field->setObjectName(entry_layout(entry).field_name);
-        field->setGeometry(entry_field_geometry(entry));
-        MaskEdit[static_cast<std::size_t>(entry - first_entry)] = field;
-        auto* number = new QLabel(QString::number(entry), entries);
-        number->setObjectName(QStringLiteral("Label%1").arg(entry - 80));
-        number->setFont(bold);
-        number->setGeometry(entry_label_geometry(entry));
-    }
-
+    const std::map<Frame, QWidget*> frames = build_frames(client);
+    build_entry_fields(frames.at(Frame::Panel1));
     for (std::size_t g = 0; g < grid_title_places.size(); ++g) {
         const auto& place = grid_title_places[g];
         auto* title = new QLabel(receiver_grids[g].title, frames.at(place.panel));
         title->setObjectName(place.name);
         title->setGeometry(place.geometry);
     }
+    build_option_controls(frames);
+    build_buttons(client);
 
+    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setGeometry(progress_bar_geometry);
+    ProgressBar1->setRange(0, 15);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+}
+
+void TForm1::build_entry_fields(QWidget* panel) {
+    QFont bold = font();
+    bold.setBold(true);
+    for (int entry = first_entry; entry <= last_entry; ++entry) {
+        auto* field = new Masked_Edit(model_, entry, panel);
+        field->setObjectName(entry_layout(entry).field_name);
+        field->setGeometry(entry_field_geometry(entry));
+        MaskEdit[static_cast<std::size_t>(entry - first_entry)] = field;
+        connect(field, &Masked_Edit::shown_changed, this, &TForm1::clear_marks);
+        auto* number = new QLabel(QString::number(entry), panel);
+        number->setObjectName(QStringLiteral("Label%1").arg(entry - 80));
+        number->setFont(bold);
+        number->setGeometry(entry_label_geometry(entry));
+    }
+}
+
+void TForm1::build_option_controls(const std::map<Frame, QWidget*>& frames) {
     for (const auto& place : option_places()) {
         QWidget* parent = frames.at(place.parent);
         QWidget* widget;
@@ -180,25 +213,33 @@ void TForm1::build_client() {
         }
         widget->setGeometry(place.geometry);
     }
+}
 
-    QPushButton** buttons[] = {&Btn_Read_, &Btn_Send_, &Btn_Erase_};
-    void (TForm1::*clicks[])() = {&TForm1::Btn_Read_Click, &TForm1::Btn_Send_Click,
-                                  &TForm1::Btn_Erase_Click};
-    for (std::size_t i = 0; i < button_places.size(); ++i) {
-        auto* button = new QPushButton(button_places[i].caption, client);
-        button->setObjectName(button_places[i].name);
-        button->setGeometry(button_places[i].geometry);
-        connect(button, &QPushButton::clicked, this,
-                [this, click = clicks[i]] { guarded([this, click] { (this->*click)(); }); });
-        *buttons[i] = button;
+void TForm1::build_buttons(QWidget* client) {
+    struct Button {
+        QPushButton* TForm1::*button;
+        const char* name;
+        const char* caption;
+        QRect geometry;
+        void (TForm1::*click)();
+    };
+    using F = TForm1;
+    const Button buttons[] = {
+        {&F::Btn_Read_, "Btn_Read_", "Read SIM", {184, 8, 201, 33}, &F::Btn_Read_Click},
+        {&F::Btn_Send_, "Btn_Send_", "Write SIM", {392, 8, 209, 33}, &F::Btn_Send_Click},
+        {&F::Btn_Erase_, "Btn_Erase_", "Erase SIM", {608, 8, 201, 33}, &F::Btn_Erase_Click},
+    };
+    for (const Button& place : buttons) {
+        auto* button = new QPushButton(place.caption, client);
+        button->setObjectName(place.name);
+        button->setGeometry(place.geometry);
+        connect(button, &QPushButton::clicked, this, guarded_handler(place.click));
+        this->*place.button = button;
     }
+}
 
-    ProgressBar1 = new QProgressBar(client);
-    ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setGeometry(progress_bar_geometry);
-    ProgressBar1->setRange(0, 15);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+std::function<void()> TForm1::guarded_handler(void (TForm1::*handler)()) {
+    return [this, handler] { guarded([this, handler] { (this->*handler)(); }); };
 }
 
 void TForm1::build_status_line() {
@@ -331,6 +372,7 @@ void TForm1::run_operation(const std::function<void()>& operation) {
     if (!operations_)
         return;
     operation_running_ = true;
+    clear_marks();
     guarded(operation);
     operation_running_ = false;
     if (close_after_operation_)

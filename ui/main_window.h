@@ -13,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,8 @@ class QStatusBar;
 namespace corvane {
 
 class Check_Box_Widget;
+class Comparison_Window;
+enum class Frame; // main_window_layout.h
 class Masked_Edit;
 class Radio_Group_Widget;
 class TForm2;
@@ -73,8 +76,19 @@ public:
     void Btn_Send_Click();
     void Btn_Erase_Click();
     void Load_Backup1Click();
+    void Compare1Click();
     void Backup_Before_Write1Click();
 
+signals:
+    // The window has closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // The controls, by their described names; tests reach them by these object names.
     std::array<Masked_Edit*, 16> MaskEdit{};          // MaskEdit1 .. MaskEdit16 at [0] .. [15]
     std::array<Check_Box_Widget*, 52> CheckBox{};     // CheckBox1 .. at [0] ..
     std::array<Radio_Group_Widget*, 13> RadioGroup{}; // RadioGroup1 .. at [0] ..
@@ -86,23 +100,15 @@ public:
     QMenu* File1 = nullptr;
     QAction* Load1 = nullptr;
     QAction* Save1 = nullptr;
+    QAction* Compare1 = nullptr;
     QAction* Load_Backup1 = nullptr;
     QAction* Backup_Before_Write1 = nullptr; // checkable, kept in the settings file
     QAction* Settings1 = nullptr;
     QAction* About1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
-    QTimer Timer2;
+    QTimer Timer2{this};
 
-signals:
-    // The window has closed: the program ends.
-    void closed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
     void set_button_enabled(Button button, bool enabled) override;
     void set_status_text(const std::string& text) override;
     void set_detail_text(const std::string& text) override;
@@ -111,13 +117,20 @@ private:
 
     void build_menu();
     void build_client();
+    void build_entry_fields(QWidget* panel);
+    void build_option_controls(const std::map<Frame, QWidget*>& frames);
+    void build_buttons(QWidget* client);
+    // The handler called as from a window message: an error it raises is shown and ends it.
+    std::function<void()> guarded_handler(void (TForm1::*handler)());
     void build_status_line();
     void run_operation(const std::function<void()>& operation);
     // The backups of the SIM (main_window_backups.cpp).
-    void build_backup_menu();
     void take_backup_option();
     void back_up_read_sim(); // after a Read SIM that ended OK
     void change_sim(bool (Phonebook_Operations::*change)(), const char* done);
+    // Compare with SIM (main_window_compare.cpp).
+    void compare_with_sim();
+    void clear_marks();
     void guarded(const std::function<void()>& handler);
     // Where Load and Save start: the folder last used, else the program's own folder, else home.
     QString file_dialog_folder() const;
@@ -130,6 +143,8 @@ private:
     std::unique_ptr<Qt_Phone_Link> link_;
     std::unique_ptr<Phonebook_Operations> operations_;
     QLabel* status_label_ = nullptr;
+    Comparison_Window* comparison_ =
+        nullptr; // built at the first comparison that finds a difference
     QString last_loaded_;
     QString last_saved_;
     QString last_folder_;

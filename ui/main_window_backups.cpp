@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
-#include <QMenu>
 
 namespace corvane {
 
@@ -22,19 +21,6 @@ void show_failure(Error_Sink& errors, const std::optional<std::string>& failure)
 }
 
 } // namespace
-
-void TForm1::build_backup_menu() {
-    File1->addSeparator();
-    Load_Backup1 = File1->addAction("Load backup...");
-    Load_Backup1->setObjectName("Load_Backup1");
-    Backup_Before_Write1 = File1->addAction("Back up the SIM before Write and Erase");
-    Backup_Before_Write1->setObjectName("Backup_Before_Write1");
-    Backup_Before_Write1->setCheckable(true);
-    connect(Load_Backup1, &QAction::triggered, this,
-            [this] { guarded([this] { Load_Backup1Click(); }); });
-    connect(Backup_Before_Write1, &QAction::triggered, this,
-            [this] { guarded([this] { Backup_Before_Write1Click(); }); });
-}
 
 void TForm1::take_backup_option() {
     Backup_Before_Write1->setChecked(Load_Backup_Option(services_.state.Exe_Dir));

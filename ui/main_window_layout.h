@@ -49,17 +49,6 @@ struct Option_Place {
 // so a later one lies in front of an earlier one.
 std::span<const Option_Place> option_places();
 
-struct Button_Place {
-    const char* name;
-    const char* caption;
-    QRect geometry;
-};
-inline constexpr std::array<Button_Place, 3> button_places{{
-    {"Btn_Read_", "Read SIM", {184, 8, 201, 33}},
-    {"Btn_Send_", "Write SIM", {392, 8, 209, 33}},
-    {"Btn_Erase_", "Erase SIM", {608, 8, 201, 33}},
-}};
-
 // The title label over each receiver grid, in the order of receiver_grids.
 struct Grid_Title_Place {
     Frame panel;

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -51,13 +52,26 @@ Masked_Field& Masked_Edit::field() const {
 }
 
 void Masked_Edit::mirror() {
-    const QSignalBlocker quiet(this);
-    const int cursor = cursorPosition();
     const QString shown = shown_characters(field().shown_text());
     if (shown == text())
         return;
-    setText(shown);
-    setCursorPosition(std::min(cursor, static_cast<int>(shown.size())));
+    {
+        // The line edit's own signals would tell of the text as if the operator had typed it.
+        const QSignalBlocker quiet(this);
+        const int cursor = cursorPosition();
+        setText(shown);
+        setCursorPosition(std::min(cursor, static_cast<int>(shown.size())));
+    }
+    emit shown_changed();
+}
+
+void Masked_Edit::set_marked(bool marked, const QString& tooltip) {
+    marked_ = marked;
+    QPalette tinted; // a palette that sets no colour gives the field back its inherited one
+    if (marked)
+        tinted.setColor(QPalette::Base, QColor(255, 200, 200));
+    setPalette(tinted);
+    setToolTip(marked ? tooltip : QString());
 }
 
 void Masked_Edit::type_text(const QString& typed) {

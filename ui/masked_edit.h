@@ -21,6 +21,15 @@ public:
     // Stops mirroring; for a window whose model goes before its widgets.
     void unbind();
 
+    // A field marked as differing from the SIM shows a tinted background and the SIM's text as
+    // its tooltip; the window takes the mark away again.
+    void set_marked(bool marked, const QString& tooltip = {});
+    bool marked() const { return marked_; }
+
+signals:
+    // What the field shows has changed, through the operator or the program.
+    void shown_changed();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -35,6 +44,7 @@ private:
 
     Main_Form_Model* model_;
     int entry_;
+    bool marked_ = false;
 };
 
 // The bytes of an entry as the field shows them, one character per place.

@@ -36,13 +36,6 @@ std::string sim_file(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::vector<std::string> fields(TForm1& form) {
-    std::vector<std::string> all;
-    for (int n = first_entry; n <= last_entry; ++n)
-        all.push_back(form.model().entry(n));
-    return all;
-}
-
 std::vector<std::string> sim_numbers(Threaded_Phone& phone) {
     const Phonebook book = phone.phonebook();
     std::vector<std::string> all;
@@ -76,20 +69,20 @@ TEST(Window_Backups, read_sim_keeps_the_fields_it_read_and_write_and_erase_keep_
     State_Home home;
     Program_On_Phone setup(book_of(numbers));
     auto& form = setup.form();
-    EXPECT_FALSE(form.Backup_Before_Write1->isChecked());
+    EXPECT_FALSE(command(form, "Backup_Before_Write1")->isChecked());
 
-    setup.run(form.Btn_Read_);
+    setup.run(control<QPushButton>(form, "Btn_Read_"));
     auto backups = list_backups(home.backups());
     ASSERT_EQ(backups.size(), 1u);
     save_config_file(form.model().record(), setup.folder.file("saved.sim"));
     EXPECT_EQ(file_bytes(backups[0]), file_bytes(setup.folder.file("saved.sim")));
 
-    setup.run(form.Btn_Send_);
-    setup.run(form.Btn_Erase_);
+    setup.run(control<QPushButton>(form, "Btn_Send_"));
+    setup.run(control<QPushButton>(form, "Btn_Erase_"));
     Phone_Options refusing = slow_phone();
     refusing.select_error = true;
     setup.phone.set_options(refusing);
-    setup.run(form.Btn_Read_);
+    setup.run(control<QPushButton>(form, "Btn_Read_"));
     EXPECT_EQ(form.status_text(), "Phone error");
     EXPECT_EQ(list_backups(home.backups()), backups) << "only a successful read is kept";
     EXPECT_EQ(setup.sink.beeps, 4);
@@ -100,13 +93,13 @@ TEST(Window_Backups, with_the_option_write_and_erase_first_keep_the_sim_read_int
     State_Home home;
     Program_On_Phone setup(book_of(numbers), slow_phone(), option_on);
     auto& form = setup.form();
-    ASSERT_TRUE(form.Backup_Before_Write1->isChecked());
+    ASSERT_TRUE(command(form, "Backup_Before_Write1")->isChecked());
     const auto before = fields(form);
 
     std::vector<int> progress;
-    QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged,
+    QObject::connect(control<QProgressBar>(form, "ProgressBar1"), &QProgressBar::valueChanged,
                      [&](int value) { progress.push_back(value); });
-    setup.run(form.Btn_Send_);
+    setup.run(control<QPushButton>(form, "Btn_Send_"));
     EXPECT_EQ(fields(form), before) << "the read went into a copy, not into the fields";
     EXPECT_EQ(sim_numbers(setup.phone), before);
     EXPECT_EQ(form.status_text(), "Writing OK");
@@ -116,7 +109,7 @@ TEST(Window_Backups, with_the_option_write_and_erase_first_keep_the_sim_read_int
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(file_bytes(backups[0]), sim_file(numbers));
 
-    setup.run(form.Btn_Erase_);
+    setup.run(control<QPushButton>(form, "Btn_Erase_"));
     EXPECT_EQ(setup.phone.phonebook().used(), 0u);
     EXPECT_EQ(form.status_text(), "Erase OK");
     backups = list_backups(home.backups());
@@ -134,10 +127,10 @@ TEST(Window_Backups, a_failed_read_before_write_or_erase_leaves_the_sim_and_the_
     auto& form = setup.form();
     const auto before = fields(form);
 
-    setup.run(form.Btn_Send_);
-    setup.run(form.Btn_Erase_);
+    setup.run(control<QPushButton>(form, "Btn_Send_"));
+    setup.run(control<QPushButton>(form, "Btn_Erase_"));
     EXPECT_EQ(form.status_text(), "Phone error");
-    EXPECT_EQ(form.ProgressBar1->value(), 88 - 81);
+    EXPECT_EQ(control<QProgressBar>(form, "ProgressBar1")->value(), 88 - 81);
     EXPECT_EQ(setup.sink.errors,
               (std::vector<std::string>{
                   "The SIM could not be read for its backup, so nothing was written",
@@ -158,11 +151,11 @@ TEST(Window_Backups, a_backup_that_cannot_be_written_is_reported_and_never_stops
     const std::string reported = "No backup of the SIM was kept. Cannot create the backup folder " +
                                  (in_the_way / "corvane").string() + ": Not a directory";
 
-    setup.run(form.Btn_Read_);
+    setup.run(control<QPushButton>(form, "Btn_Read_"));
     EXPECT_EQ(form.status_text(), "Reading OK");
     EXPECT_EQ(form.model().entry(81), "611111111");
     form.model().assign(81, "699999999");
-    setup.run(form.Btn_Send_);
+    setup.run(control<QPushButton>(form, "Btn_Send_"));
     EXPECT_EQ(form.status_text(), "Writing OK");
     EXPECT_EQ(sim_numbers(setup.phone)[0], "699999999");
     EXPECT_EQ(setup.sink.errors, (std::vector<std::string>{reported, reported}));
@@ -174,18 +167,18 @@ TEST(Window_Backups, the_option_is_kept_in_the_settings_file_and_load_backup_ope
     auto& form = window.form;
     const fs::path ini = window.folder.file("Corvane_Programmer.ini");
 
-    form.Backup_Before_Write1->trigger();
-    EXPECT_TRUE(form.Backup_Before_Write1->isChecked());
+    command(form, "Backup_Before_Write1")->trigger();
+    EXPECT_TRUE(command(form, "Backup_Before_Write1")->isChecked());
     EXPECT_EQ(file_bytes(ini), "[Settings]\r\nBackup_Before_Write=1\r\n");
-    form.Backup_Before_Write1->trigger();
-    EXPECT_FALSE(form.Backup_Before_Write1->isChecked());
+    command(form, "Backup_Before_Write1")->trigger();
+    EXPECT_FALSE(command(form, "Backup_Before_Write1")->isChecked());
     EXPECT_EQ(file_bytes(ini), "[Settings]\r\nBackup_Before_Write=0\r\n");
 
     // A settings file that cannot be written leaves the option as the file has it.
     fs::remove(ini);
     fs::create_directory(ini);
-    form.Backup_Before_Write1->trigger();
-    EXPECT_FALSE(form.Backup_Before_Write1->isChecked());
+    command(form, "Backup_Before_Write1")->trigger();
+    EXPECT_FALSE(command(form, "Backup_Before_Write1")->isChecked());
     EXPECT_EQ(window.sink.errors, std::vector<std::string>{"Unable to write to " + ini.string()});
 
     Recording_Sink sink;
@@ -197,7 +190,7 @@ TEST(Window_Backups, the_option_is_kept_in_the_settings_file_and_load_backup_ope
         EXPECT_EQ(dialog.objectName(), "OpenDialog1");
         return QString::fromStdString(backup.string());
     };
-    form.Load_Backup1->trigger();
+    command(form, "Load_Backup1")->trigger();
     EXPECT_EQ(form.model().entry(83), "777");
     EXPECT_EQ(window.sink.errors.size(), 1u);
 }

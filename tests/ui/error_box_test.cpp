@@ -34,7 +34,7 @@ TEST(Error_Box, a_conversion_error_of_entry_86_is_shown_and_the_program_goes_on)
     form.show();
 
     // "0" then a blank place then "5": the value " 0 5" is no integer.
-    Masked_Edit* field = form.MaskEdit[5];
+    Masked_Edit* field = mask_edit(form, 86);
     Shown_Message shown;
     Modal_Handler handler([&](QWidget* modal) { shown = close_message_box(modal); });
     field->setCursorPosition(2);

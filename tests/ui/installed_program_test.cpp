@@ -50,8 +50,8 @@ TEST(Installed_Program,
     EXPECT_EQ(state.settings.Port_Number, "/dev/ttyUSB7");
     EXPECT_EQ(state.settings.Baud_Rate, "4800");
 
-    form.Save1->trigger();
-    form.Load1->trigger();
+    command(form, "Save1")->trigger();
+    command(form, "Load1")->trigger();
     EXPECT_EQ(folders, (std::vector<QString>{home, units}));
     EXPECT_TRUE(QFile::exists(units + "/unit.sim"));
     EXPECT_TRUE(std::filesystem::is_empty(bin));

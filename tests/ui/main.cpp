@@ -14,9 +14,11 @@ namespace {
 
 QtMessageHandler qt_default_handler = nullptr;
 
-// The offscreen platform warns about every fixed-size window; that says nothing about the program.
+// The offscreen platform warns about every fixed-size window and every window brought to the
+// front; that says nothing about the program.
 void quiet_handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains("does not support propagateSizeHints"))
+    if (message.contains("does not support propagateSizeHints") ||
+        message.contains("does not support raise()"))
         return;
     qt_default_handler(type, context, message);
 }

@@ -19,7 +19,7 @@ void expect_widgets_agree(TForm1& form) {
     auto& model = form.model();
     for (int n = 1; n <= check_box_count; ++n) {
         SCOPED_TRACE("CheckBox" + std::to_string(n));
-        const auto* widget = form.CheckBox[n - 1];
+        const auto* widget = check_box(form, n);
         const auto& box = model.check_box(n);
         EXPECT_EQ(widget->isChecked(), box.checked());
         EXPECT_EQ(widget->isEnabled(), box.enabled());
@@ -28,7 +28,7 @@ void expect_widgets_agree(TForm1& form) {
     }
     for (int n = 1; n <= radio_group_count; ++n) {
         SCOPED_TRACE("RadioGroup" + std::to_string(n));
-        const auto* widget = form.RadioGroup[n - 1];
+        const auto* widget = radio_group(form, n);
         const auto& group = model.radio_group(n);
         EXPECT_EQ(widget->title().toStdString(), group.caption());
         EXPECT_EQ(widget->isEnabled(), group.enabled());
@@ -40,7 +40,7 @@ void expect_widgets_agree(TForm1& form) {
         }
     }
     for (int entry = first_entry; entry <= last_entry; ++entry)
-        EXPECT_EQ(form.MaskEdit[entry - first_entry]->text(),
+        EXPECT_EQ(mask_edit(form, entry)->text(),
                   shown_characters(model.record().field(entry).shown_text()))
             << "entry " << entry;
 }
@@ -58,21 +58,28 @@ TEST(Main_Window, after_start_up_every_widget_agrees_with_the_model_and_stands_w
     EXPECT_TRUE(window.sink.errors.empty());
     EXPECT_EQ(form.windowTitle(), "Corvane v6.74 programming tool");
     EXPECT_EQ(form.status_text(), "");
-    EXPECT_EQ(form.ProgressBar1->value(), 0);
-    EXPECT_EQ(form.ProgressBar1->maximum(), 15);
+    EXPECT_EQ(control<QProgressBar>(form, "ProgressBar1")->value(), 0);
+    EXPECT_EQ(control<QProgressBar>(form, "ProgressBar1")->maximum(), 15);
 
     // Client-area places, counted through every frame that holds the control.
     const struct {
         QWidget* widget;
         QRect place;
     } places[] = {
-        {form.MaskEdit[0], {18, 16, 117, 22}},     {form.MaskEdit[15], {18, 488, 117, 22}},
-        {form.Btn_Read_, {184, 8, 201, 33}},       {form.Btn_Send_, {392, 8, 209, 33}},
-        {form.Btn_Erase_, {608, 8, 201, 33}},      {form.RadioGroup[12], {192, 272, 225, 145}},
-        {form.CheckBox[4], {192, 424, 201, 17}},   {form.CheckBox[9], {448, 392, 89, 17}},
-        {form.CheckBox[21], {680, 72, 57, 17}},    {form.CheckBox[51], {679, 504, 65, 17}},
-        {form.RadioGroup[5], {336, 464, 137, 57}}, {form.ProgressBar1, {0, 536, 835, 9}},
-        {form.CheckBox[19], {536, 504, 57, 17}},   {form.RadioGroup[2], {440, 232, 153, 57}},
+        {mask_edit(form, 81), {18, 16, 117, 22}},
+        {mask_edit(form, 96), {18, 488, 117, 22}},
+        {control<QPushButton>(form, "Btn_Read_"), {184, 8, 201, 33}},
+        {control<QPushButton>(form, "Btn_Send_"), {392, 8, 209, 33}},
+        {control<QPushButton>(form, "Btn_Erase_"), {608, 8, 201, 33}},
+        {radio_group(form, 13), {192, 272, 225, 145}},
+        {check_box(form, 5), {192, 424, 201, 17}},
+        {check_box(form, 10), {448, 392, 89, 17}},
+        {check_box(form, 22), {680, 72, 57, 17}},
+        {check_box(form, 52), {679, 504, 65, 17}},
+        {radio_group(form, 6), {336, 464, 137, 57}},
+        {control<QProgressBar>(form, "ProgressBar1"), {0, 536, 835, 9}},
+        {check_box(form, 20), {536, 504, 57, 17}},
+        {radio_group(form, 3), {440, 232, 153, 57}},
     };
     for (const auto& [widget, place] : places)
         EXPECT_EQ(in_client(widget, form), place) << widget->objectName().toStdString();
@@ -82,21 +89,23 @@ TEST(Main_Window, after_start_up_every_widget_agrees_with_the_model_and_stands_w
     EXPECT_EQ(in_client(label, form), QRect(147, 496, 15, 13));
 
     // The menu bar lies above the 835 x 566 client area, whose bottom is the status line.
-    EXPECT_EQ(form.centralWidget()->size() + QSize(0, form.StatusBar1->height()), QSize(835, 566));
-    EXPECT_EQ(form.StatusBar1->height(), 19);
+    EXPECT_EQ(form.centralWidget()->size() +
+                  QSize(0, control<QStatusBar>(form, "StatusBar1")->height()),
+              QSize(835, 566));
+    EXPECT_EQ(control<QStatusBar>(form, "StatusBar1")->height(), 19);
 }
 
 TEST(Main_Window, only_the_status_line_follows_a_resize) {
     Shown_Window window;
     auto& form = window.form;
-    const QRect button = form.Btn_Erase_->geometry();
-    const QRect progress = form.ProgressBar1->geometry();
+    const QRect button = control<QPushButton>(form, "Btn_Erase_")->geometry();
+    const QRect progress = control<QProgressBar>(form, "ProgressBar1")->geometry();
     form.resize(form.width() + 200, form.height() + 100);
     QTest::qWait(20);
-    EXPECT_EQ(form.Btn_Erase_->geometry(), button);
-    EXPECT_EQ(form.ProgressBar1->geometry(), progress);
-    EXPECT_EQ(form.StatusBar1->width(), form.width());
-    EXPECT_EQ(form.StatusBar1->geometry().bottom(), form.rect().bottom());
+    EXPECT_EQ(control<QPushButton>(form, "Btn_Erase_")->geometry(), button);
+    EXPECT_EQ(control<QProgressBar>(form, "ProgressBar1")->geometry(), progress);
+    EXPECT_EQ(control<QStatusBar>(form, "StatusBar1")->width(), form.width());
+    EXPECT_EQ(control<QStatusBar>(form, "StatusBar1")->geometry().bottom(), form.rect().bottom());
 }
 
 TEST(Main_Window, clicks_on_check_boxes_and_radio_items_reach_the_model_and_run_its_rules) {
@@ -104,27 +113,27 @@ TEST(Main_Window, clicks_on_check_boxes_and_radio_items_reach_the_model_and_run_
     auto& form = window.form;
     auto& model = form.model();
 
-    click_button(form.CheckBox[1]); // Z2 Used sets position 3 of entry 89
+    click_button(check_box(form, 2)); // Z2 Used sets position 3 of entry 89
     EXPECT_TRUE(model.check_box(2).checked());
     EXPECT_EQ(model.entry(89), "00110000");
-    EXPECT_EQ(form.MaskEdit[8]->text(), "00110000");
+    EXPECT_EQ(mask_edit(form, 89)->text(), "00110000");
 
-    click_button(form.RadioGroup[0]->item(1)); // Battery Type LiIon: position 8 of entry 89
+    click_button(radio_group(form, 1)->item(1)); // Battery Type LiIon: position 8 of entry 89
     EXPECT_EQ(model.radio_group(1).item_index(), 1);
     EXPECT_EQ(model.entry(89), "00110001");
-    click_button(form.RadioGroup[0]->item(1)); // the selected item: nothing happens
+    click_button(radio_group(form, 1)->item(1)); // the selected item: nothing happens
     EXPECT_EQ(model.radio_group(1).item_index(), 1);
-    EXPECT_TRUE(form.RadioGroup[0]->item(1)->isChecked());
-    EXPECT_FALSE(form.RadioGroup[0]->item(0)->isChecked());
+    EXPECT_TRUE(radio_group(form, 1)->item(1)->isChecked());
+    EXPECT_FALSE(radio_group(form, 1)->item(0)->isChecked());
 
-    QTest::keyClick(form.RadioGroup[0]->item(1), Qt::Key_Up); // the keyboard, as a click
+    QTest::keyClick(radio_group(form, 1)->item(1), Qt::Key_Up); // the keyboard, as a click
     EXPECT_EQ(model.radio_group(1).item_index(), 0);
     EXPECT_EQ(model.entry(89), "00110000");
 
     // Status Control "by Level on Input" drives hidden controls and enables CheckBox5.
-    click_button(form.RadioGroup[12]->item(3));
+    click_button(radio_group(form, 13)->item(3));
     EXPECT_EQ(model.radio_group(13).item_index(), 3);
-    EXPECT_TRUE(form.CheckBox[4]->isEnabled());
+    EXPECT_TRUE(check_box(form, 5)->isEnabled());
     expect_widgets_agree(form);
     EXPECT_TRUE(window.sink.errors.empty());
 }
@@ -135,10 +144,10 @@ TEST(Main_Window, disabled_widgets_refuse_the_operator) {
     const std::string before = form.model().entry(92) + form.model().entry(94);
     for (int n : {15, 30, 10}) { // a reserved box, a disabled receiver, "SMS Enabled"
         SCOPED_TRACE(n);
-        ASSERT_FALSE(form.CheckBox[n - 1]->isEnabled());
-        click_button(form.CheckBox[n - 1]);
+        ASSERT_FALSE(check_box(form, n)->isEnabled());
+        click_button(check_box(form, n));
         EXPECT_FALSE(form.model().check_box(n).checked());
-        EXPECT_FALSE(form.CheckBox[n - 1]->isChecked());
+        EXPECT_FALSE(check_box(form, n)->isChecked());
     }
     EXPECT_EQ(form.model().entry(92) + form.model().entry(94), before);
 }
@@ -167,7 +176,7 @@ TEST(Main_Window, typing_and_deleting_in_each_kind_of_field_go_through_the_model
     int beeps = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        Masked_Edit* field = form.MaskEdit[c.entry - first_entry];
+        Masked_Edit* field = mask_edit(form, c.entry);
         field->setCursorPosition(c.cursor);
         for (const char* key = c.keys; *key; ++key) {
             if (*key == '\b')
@@ -184,13 +193,13 @@ TEST(Main_Window, typing_and_deleting_in_each_kind_of_field_go_through_the_model
     }
     // The typed flag word reached its options: position 8 of entry 91 is CheckBox9.
     EXPECT_TRUE(model.check_box(9).checked());
-    EXPECT_TRUE(form.CheckBox[8]->isChecked());
+    EXPECT_TRUE(check_box(form, 9)->isChecked());
 }
 
 TEST(Main_Window, typing_moves_the_cursor_and_a_digit_replaces_a_selection) {
     Shown_Window window;
     auto& form = window.form;
-    Masked_Edit* field = form.MaskEdit[0];
+    Masked_Edit* field = mask_edit(form, 81);
     field->setCursorPosition(1);
     QTest::keyClicks(field, "99");
     EXPECT_EQ(field->cursorPosition(), 3);

@@ -46,24 +46,24 @@ TEST(File_Menu, save_writes_the_fields_and_load_hands_them_back_through_the_dial
     };
 
     form.model().assign(83, "777");
-    form.Save1->trigger();
+    command(form, "Save1")->trigger();
     EXPECT_EQ(file_bytes(window.folder.file("unit.sim")),
               "601234567\r\n602345678\r\n777\r\n\r\n120\r\n0\r\n15\r\n2\r\n00010000\r\n"
               "00000001\r\n00000000\r\n00000000\r\n00001111\r\n00000001\r\n00000001\r\n"
               "00000001\r\n");
 
     // Loading the file after the operator changed two fields brings back what was saved.
-    form.MaskEdit[2]->setCursorPosition(0);
-    QTest::keyClicks(form.MaskEdit[2], "9");
+    mask_edit(form, 83)->setCursorPosition(0);
+    QTest::keyClicks(mask_edit(form, 83), "9");
     form.model().assign(93, "11110000");
-    form.Load1->trigger();
+    command(form, "Load1")->trigger();
     EXPECT_EQ(form.model().entry(83), "777");
-    EXPECT_EQ(form.MaskEdit[2]->text(), "777******");
+    EXPECT_EQ(mask_edit(form, 83)->text(), "777******");
     EXPECT_EQ(form.model().entry(93), "00001111");
-    EXPECT_TRUE(form.CheckBox[20]->isChecked()) << "N1 SMS of the Requested grid";
+    EXPECT_TRUE(check_box(form, 21)->isChecked()) << "N1 SMS of the Requested grid";
 
     // The second time, each dialog offers the name chosen in it before.
-    form.Save1->trigger();
+    command(form, "Save1")->trigger();
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[2], name);
     EXPECT_TRUE(window.sink.errors.empty());
@@ -76,12 +76,12 @@ TEST(File_Menu, a_cancelled_dialog_changes_nothing_and_a_missing_file_shows_its_
     window.chooser = [&](QFileDialog&) { return answer; };
     const std::string before = form.model().entry(81);
 
-    form.Save1->trigger();
-    form.Load1->trigger();
+    command(form, "Save1")->trigger();
+    command(form, "Load1")->trigger();
     EXPECT_TRUE(std::filesystem::is_empty(window.folder.path()));
 
     answer = QString::fromStdString(window.folder.file("missing.sim").string());
-    form.Load1->trigger();
+    command(form, "Load1")->trigger();
     EXPECT_EQ(window.sink.errors, std::vector<std::string>{"File not found"});
     EXPECT_EQ(form.model().entry(81), before);
     EXPECT_FALSE(std::filesystem::exists(window.folder.file("missing.sim")));
@@ -98,9 +98,9 @@ TEST(File_Menu, a_value_the_file_cannot_keep_and_a_fifo_are_refused_in_the_error
     window.chooser = [&](QFileDialog&) { return answer; };
 
     form.model().assign(82, "1\n2");
-    form.Save1->trigger();
+    command(form, "Save1")->trigger();
     answer = QString::fromStdString(pipe.string());
-    form.Load1
+    command(form, "Load1")
         ->trigger(); // no writer: a read would have loaded nothing, one that stays silent hung
 
     EXPECT_EQ(window.sink.errors,
@@ -128,7 +128,7 @@ TEST(File_Menu, the_real_dialogs_take_a_typed_name_and_add_the_extension) {
         name->setText("typed");
         static_cast<QDialog*>(dialog)->accept();
     });
-    form.Save1->trigger();
+    command(form, "Save1")->trigger();
     EXPECT_TRUE(handler.handled());
     EXPECT_TRUE(std::filesystem::exists(folder.file("typed.sim")));
     EXPECT_TRUE(sink.errors.empty());
@@ -153,7 +153,7 @@ TEST(About_Menu, each_command_builds_a_new_centred_box_that_ok_enter_or_the_clos
             EXPECT_LE((box->frameGeometry().center() - screen.center()).manhattanLength(), 2);
             close(box);
         });
-        window.form.About1->trigger();
+        command(window.form, "About1")->trigger();
         ASSERT_TRUE(handler.handled());
         ASSERT_FALSE(boxes.back()) << "the box is destroyed once it has closed";
     }
@@ -173,11 +173,11 @@ TEST(Settings_Menu, shows_the_one_dialog_and_brings_it_forward_without_reloading
     window.form.set_settings_dialog(&dialog);
     window.state.settings.Timeout_for_command = 3000;
 
-    window.form.Settings1->trigger();
+    command(window.form, "Settings1")->trigger();
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(timeout_field(dialog)->value(), 3);
     timeout_field(dialog)->setValue(7); // not confirmed
-    window.form.Settings1->trigger();
+    command(window.form, "Settings1")->trigger();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(timeout_field(dialog)->value(), 7);
     EXPECT_EQ(QApplication::topLevelWidgets().count(&dialog), 1);

@@ -17,8 +17,8 @@ TEST(Phonebook_Buttons, read_fills_the_fields_while_a_click_on_a_check_box_is_ha
                                            "11110000",  "00000001",  "00000001",  "00000001"};
     Program_On_Phone setup(book_of(numbers));
     auto& form = setup.form();
-    setup.run(form.Btn_Read_, [&] {
-        click_button(form.CheckBox[6]); // Foreign Call Enabled: entry 89 is not read yet
+    setup.run(control<QPushButton>(form, "Btn_Read_"), [&] {
+        click_button(check_box(form, 7)); // Foreign Call Enabled: entry 89 is not read yet
         EXPECT_TRUE(form.model().check_box(7).checked());
     });
     // The fields hold what the model's rules make of the entries assigned in order.
@@ -33,7 +33,7 @@ TEST(Phonebook_Buttons, read_fills_the_fields_while_a_click_on_a_check_box_is_ha
     EXPECT_EQ(form.model().entry(84), "");
     EXPECT_FALSE(form.model().check_box(7).checked()) << "the read overwrote the click";
     EXPECT_EQ(form.status_text(), "Reading OK");
-    EXPECT_EQ(form.ProgressBar1->value(), 15);
+    EXPECT_EQ(control<QProgressBar>(form, "ProgressBar1")->value(), 15);
     EXPECT_EQ(setup.sink.beeps, 1);
     EXPECT_TRUE(setup.sink.errors.empty());
 }
@@ -42,7 +42,7 @@ TEST(Phonebook_Buttons, write_sends_every_field_as_it_stands_at_its_turn) {
     Program_On_Phone setup;
     auto& form = setup.form();
     // Entry 89 is written after the click, so the click reaches the phone.
-    setup.run(form.Btn_Send_, [&] { click_button(form.CheckBox[6]); });
+    setup.run(control<QPushButton>(form, "Btn_Send_"), [&] { click_button(check_box(form, 7)); });
     EXPECT_EQ(form.model().entry(89), "00010010");
     const Phonebook book = setup.phone.phonebook();
     for (int entry = first_entry; entry <= last_entry; ++entry) {
@@ -61,7 +61,7 @@ TEST(Phonebook_Buttons, write_of_a_record_with_an_entry_that_cannot_be_sent_touc
     form.model().assign(84, "1\x1b]0;title\x07");
     const QString status = form.status_text();
 
-    QTest::mouseClick(form.Btn_Send_, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form, "Btn_Send_"), Qt::LeftButton);
 
     EXPECT_EQ(setup.sink.errors, std::vector<std::string>{
                                      "Entry 84 cannot be sent to the phone: its character 2 is the "
@@ -75,23 +75,23 @@ TEST(Phonebook_Buttons, write_of_a_record_with_an_entry_that_cannot_be_sent_touc
 TEST(Phonebook_Buttons, erase_empties_the_entries_and_a_refused_select_is_a_phone_error) {
     Program_On_Phone setup(book_of({"611111111", "622222222"}));
     auto& form = setup.form();
-    setup.run(form.Btn_Erase_);
+    setup.run(control<QPushButton>(form, "Btn_Erase_"));
     EXPECT_EQ(setup.phone.phonebook().used(), 0u);
     EXPECT_EQ(form.status_text(), "Erase OK");
     EXPECT_EQ(form.detail_text(), "");
-    EXPECT_EQ(form.ProgressBar1->value(), 15);
+    EXPECT_EQ(control<QProgressBar>(form, "ProgressBar1")->value(), 15);
 
     Phone_Options refusing = slow_phone();
     refusing.select_error = true;
     setup.phone.set_options(refusing);
     const std::string before = form.model().entry(81);
-    setup.run(form.Btn_Read_);
+    setup.run(control<QPushButton>(form, "Btn_Read_"));
     EXPECT_EQ(form.status_text(), "Phone error");
     // The reason rests on the status line, which keeps its own text.
     EXPECT_TRUE(form.detail_text().startsWith(
         "The phone refused AT+CPBS=\"SM\" (select the SIM phonebook): ERROR."))
         << form.detail_text().toStdString();
-    EXPECT_EQ(form.ProgressBar1->value(), 0);
+    EXPECT_EQ(control<QProgressBar>(form, "ProgressBar1")->value(), 0);
     EXPECT_EQ(form.model().entry(81), before);
     EXPECT_EQ(setup.sink.beeps, 2);
 }
@@ -100,7 +100,7 @@ TEST(Phonebook_Buttons, closing_the_window_during_an_operation_lets_it_finish_fi
     Program_On_Phone setup;
     auto& form = setup.form();
     QSignalSpy closed(&form, &TForm1::closed);
-    setup.run(form.Btn_Send_, [&] {
+    setup.run(control<QPushButton>(form, "Btn_Send_"), [&] {
         form.close();
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(closed.count(), 0);

@@ -4,6 +4,7 @@
 #include "threaded_phone.h"
 #include "ui_fixture.h"
 
+#include <QAction>
 #include <QPushButton>
 
 #include <chrono>
@@ -28,6 +29,14 @@ inline corvane::Phonebook book_of(const std::vector<std::string>& numbers) {
     return book;
 }
 
+// The texts of the sixteen entry fields, 81 first.
+inline std::vector<std::string> fields(corvane::TForm1& form) {
+    std::vector<std::string> all;
+    for (int n = corvane::first_entry; n <= corvane::last_entry; ++n)
+        all.push_back(form.model().entry(n));
+    return all;
+}
+
 // The program with its port open on the phone.
 struct Program_On_Phone {
     corvane::Threaded_Phone phone;
@@ -42,19 +51,29 @@ struct Program_On_Phone {
         folder.write_settings(phone.path(), more_settings);
         program = std::make_unique<corvane::Program>(
             corvane::Program::Options{[this] { return folder.path(); }, &sink, &sink});
-        program->Form1.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program->state.port.is_open(); }, 5000));
+        program->Form1().show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program->state().port.is_open(); }, 5000));
     }
 
-    corvane::TForm1& form() { return program->Form1; }
+    corvane::TForm1& form() { return program->Form1(); }
 
     bool buttons_enabled() {
-        return form().Btn_Read_->isEnabled() && form().Btn_Send_->isEnabled() &&
-               form().Btn_Erase_->isEnabled();
+        return control<QPushButton>(form(), "Btn_Read_")->isEnabled() &&
+               control<QPushButton>(form(), "Btn_Send_")->isEnabled() &&
+               control<QPushButton>(form(), "Btn_Erase_")->isEnabled();
     }
 
-    // Clicks `button`; `during` runs once the operation is under way.
+    // Clicks `button`, or chooses the menu item `command`; `during` runs once the operation is
+    // under way.
     void run(QPushButton* button, const std::function<void()>& during = {}) {
+        run_operation([button] { QTest::mouseClick(button, Qt::LeftButton); }, during);
+    }
+    void run(QAction* command, const std::function<void()>& during = {}) {
+        run_operation([command] { command->trigger(); }, during);
+    }
+
+private:
+    void run_operation(const std::function<void()>& start, const std::function<void()>& during) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
             EXPECT_FALSE(buttons_enabled()) << "the operation is running";
@@ -62,7 +81,7 @@ struct Program_On_Phone {
                 during();
             ran = true;
         });
-        QTest::mouseClick(button, Qt::LeftButton);
+        start();
         EXPECT_TRUE(ran);
         EXPECT_TRUE(buttons_enabled());
     }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "check_box_widget.h"
 #include "error.h"
 #include "main_window.h"
+#include "masked_edit.h"
 #include "operator_combo_box.h"
 #include "program_state.h"
+#include "radio_group_widget.h"
 #include "recording_sink.h"
 #include "settings_dialog.h"
 #include "spin_edit.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -47,11 +51,23 @@ struct Shown_Window {
     Shown_Window();
 };
 
-// A window's control by the object name the window gives it; the test fails where there is none.
-template <class Widget> Widget* control(const QWidget& window, const char* name) {
-    auto* found = window.findChild<Widget*>(name);
-    EXPECT_NE(found, nullptr) << "no " << name;
+// A control of a window by its object name (the described name); the test fails when there is none.
+template <class Control> Control* control(const QObject& window, const QString& name) {
+    auto* found = window.findChild<Control*>(name);
+    EXPECT_NE(found, nullptr) << "no " << name.toStdString();
     return found;
+}
+inline QAction* command(const QObject& window, const QString& name) {
+    return control<QAction>(window, name);
+}
+inline corvane::Masked_Edit* mask_edit(const QObject& window, int entry) {
+    return control<corvane::Masked_Edit>(window, QStringLiteral("MaskEdit%1").arg(entry - 80));
+}
+inline corvane::Check_Box_Widget* check_box(const QObject& window, int n) {
+    return control<corvane::Check_Box_Widget>(window, QStringLiteral("CheckBox%1").arg(n));
+}
+inline corvane::Radio_Group_Widget* radio_group(const QObject& window, int n) {
+    return control<corvane::Radio_Group_Widget>(window, QStringLiteral("RadioGroup%1").arg(n));
 }
 
 // The settings dialog's controls.

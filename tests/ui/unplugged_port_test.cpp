@@ -33,30 +33,30 @@ TEST(Unplugged_Port, the_window_marks_it_says_so_at_once_and_takes_it_up_again) 
         plug_in();
         folder.write_settings(by_id, "Timeout_for_command=5000\r\n");
         Program program({[&] { return folder.path(); }, &sink, &sink});
-        program.Form1.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program.state.port.is_open(); }, 5000));
+        program.Form1().show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.state().port.is_open(); }, 5000));
 
         if (c.during_an_operation) {
             QTimer::singleShot(0, [&] { phone->hang_up(); });
         } else {
             phone->hang_up();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return program.Form2.port_box_marked(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return program.Form2().port_box_marked(); }, 5000));
         }
         QElapsedTimer took;
         took.start();
-        QTest::mouseClick(program.Form1.Btn_Read_, Qt::LeftButton);
-        EXPECT_EQ(program.Form1.status_text(), "Connection error");
+        QTest::mouseClick(control<QPushButton>(program.Form1(), "Btn_Read_"), Qt::LeftButton);
+        EXPECT_EQ(program.Form1().status_text(), "Connection error");
         EXPECT_LT(took.elapsed(), 5000) << "waited out the answer limit";
-        EXPECT_TRUE(program.Form2.port_box_marked());
-        EXPECT_EQ(port_box(program.Form2)->toolTip().toStdString(),
+        EXPECT_TRUE(program.Form2().port_box_marked());
+        EXPECT_EQ(port_box(program.Form2())->toolTip().toStdString(),
                   by_id + ": the device was disconnected");
 
         phone = std::make_unique<Threaded_Phone>(Phone_Options{}, book);
         plug_in();
-        QTest::mouseClick(program.Form1.Btn_Read_, Qt::LeftButton);
-        EXPECT_EQ(program.Form1.status_text(), "Reading OK");
-        EXPECT_EQ(program.Form1.model().entry(81), "611111111");
-        EXPECT_FALSE(program.Form2.port_box_marked());
+        QTest::mouseClick(control<QPushButton>(program.Form1(), "Btn_Read_"), Qt::LeftButton);
+        EXPECT_EQ(program.Form1().status_text(), "Reading OK");
+        EXPECT_EQ(program.Form1().model().entry(81), "611111111");
+        EXPECT_FALSE(program.Form2().port_box_marked());
         EXPECT_TRUE(sink.errors.empty());
     }
 }

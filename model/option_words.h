@@ -1,0 +1,15 @@
+#pragma once
+
+#include "flag_layouts.h"
+#include "main_form_model.h"
+
+#include <string>
+
+namespace corvane {
+
+// An option control in the words the window shows: its caption, and its state as "on", "off",
+// the selected item's text or "(none)".
+std::string option_caption(const Main_Form_Model& form, Control_Ref control);
+std::string option_state(const Main_Form_Model& form, Control_Ref control);
+
+} // namespace corvane

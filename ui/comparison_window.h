@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+
+namespace corvane {
+
+// The list of what differs between the window's fields and the SIM after Compare with SIM: one
+// line per entry that differs and one per option of a flag word that differs with it. It stays
+// open beside the main window, without holding it, until the operator closes it or a comparison
+// finds the SIM matching.
+class Comparison_Window : public QDialog {
+    Q_OBJECT
+public:
+    explicit Comparison_Window(QWidget* parent);
+
+    void show_differences(const std::string& summary, const std::vector<std::string>& lines);
+    // The lines now listed.
+    std::vector<std::string> lines() const;
+
+private:
+    QLabel* summary_;
+    QListWidget* list_;
+};
+
+} // namespace corvane
