@@ -1,4 +1,4 @@
-#include "corvane_application.h"
+#include "app/corvane_application.h"
 
 #include <exception>
 

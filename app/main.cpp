@@ -1,5 +1,5 @@
-#include "corvane_application.h"
-#include "program.h"
+#include "app/corvane_application.h"
+#include "app/program.h"
 
 int main(int argc, char** argv) {
     corvane::Corvane_Application application(argc, argv);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "about_box.h"
-#include "demo_line.h"
-#include "error_box.h"
-#include "link_port_switch.h"
-#include "main_window.h"
-#include "port_opener.h"
-#include "program_state.h"
-#include "settings_dialog.h"
+#include "demo_port/demo_line.h"
+#include "link/port_opener.h"
+#include "ui/about_box.h"
+#include "ui/error_box.h"
+#include "ui/link_port_switch.h"
+#include "ui/main_window.h"
+#include "ui/program_state.h"
+#include "ui/settings_dialog.h"
 
 #include <filesystem>
 #include <functional>

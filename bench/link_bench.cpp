@@ -1,11 +1,11 @@
 // What a wait for the phone costs: the CPU time of a wait with no answer, and how close 17 commands
 // (select and 16 reads) come to the time their bytes need on a 9600-baud wire.
 
-#include "comm_functions.h"
-#include "demo_line.h"
-#include "port_opener.h"
-#include "qt_phone_link.h"
-#include "threaded_phone.h"
+#include "demo_port/demo_line.h"
+#include "link/comm_functions.h"
+#include "link/port_opener.h"
+#include "link/qt_phone_link.h"
+#include "phone/threaded_phone.h"
 
 #include <QCoreApplication>
 

@@ -2,12 +2,12 @@
 // answer delay: the wall time against the least time the bytes need on the wire plus the delays
 // (the floor no program can beat), and the CPU time of the program's thread meanwhile.
 
-#include "comm_functions.h"
-#include "main_form_model.h"
-#include "phonebook_operations.h"
-#include "qt_event_pump.h"
-#include "qt_phone_link.h"
-#include "threaded_phone.h"
+#include "link/comm_functions.h"
+#include "link/phonebook_operations.h"
+#include "link/qt_event_pump.h"
+#include "link/qt_phone_link.h"
+#include "model/main_form_model.h"
+#include "phone/threaded_phone.h"
 
 #include <QCoreApplication>
 

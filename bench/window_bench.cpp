@@ -2,8 +2,8 @@
 // and the resident memory once start-up is over (the port opened by Timer2 included). Run it
 // offscreen: QT_QPA_PLATFORM=offscreen build/bin/window_bench
 
-#include "corvane_application.h"
-#include "program.h"
+#include "app/corvane_application.h"
+#include "app/program.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "cli_backups.h"
+#include "cli/cli_backups.h"
 
-#include "sim_backups.h"
-#include "sim_copy_read.h"
+#include "link/sim_copy_read.h"
+#include "storage/sim_backups.h"
 
 namespace corvane {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "at_exchange.h"
-#include "config_record.h"
-#include "event_pump.h"
-#include "terminal_view.h"
+#include "cli/terminal_view.h"
+#include "link/at_exchange.h"
+#include "link/event_pump.h"
+#include "model/config_record.h"
 
 #include <ostream>
 #include <string>

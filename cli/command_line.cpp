@@ -1,6 +1,6 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
-#include "integer_text.h"
+#include "model/integer_text.h"
 
 #include <filesystem>
 #include <set>

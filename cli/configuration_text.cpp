@@ -1,7 +1,7 @@
-#include "configuration_text.h"
+#include "cli/configuration_text.h"
 
-#include "escaped_text.h"
-#include "option_words.h"
+#include "model/escaped_text.h"
+#include "model/option_words.h"
 
 #include <sstream>
 

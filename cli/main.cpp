@@ -1,7 +1,7 @@
 // corvane: reads, writes, erases, verifies and describes the alarm unit's configuration on a SIM
 // from the command line.
-#include "cli_session.h"
-#include "command_line.h"
+#include "cli/cli_session.h"
+#include "cli/command_line.h"
 
 #include <QCoreApplication>
 

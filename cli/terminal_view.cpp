@@ -1,6 +1,6 @@
-#include "terminal_view.h"
+#include "cli/terminal_view.h"
 
-#include "escaped_text.h"
+#include "model/escaped_text.h"
 
 namespace corvane {
 

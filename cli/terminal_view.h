@@ -1,7 +1,7 @@
 #pragma once
 
-#include "error.h"
-#include "phonebook_operations.h"
+#include "link/phonebook_operations.h"
+#include "model/error.h"
 
 #include <ostream>
 #include <string>

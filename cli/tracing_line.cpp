@@ -1,6 +1,6 @@
-#include "tracing_line.h"
+#include "cli/tracing_line.h"
 
-#include "escaped_text.h"
+#include "model/escaped_text.h"
 
 #include <cstdio>
 
@@ -41,7 +41,8 @@ std::string Tracing_Line::take_unread(std::size_t at_most) {
     Serial_Line* line = handle_.line();
     std::string bytes = line ? line->take_unread(at_most) : std::string();
     if (!bytes.empty())
-        write_line(std::chrono::steady_clock::now(), 'x', escaped_text(bytes) + "   (discarded unread)");
+        write_line(std::chrono::steady_clock::now(), 'x',
+                   escaped_text(bytes) + "   (discarded unread)");
     return bytes;
 }
 
@@ -85,7 +86,6 @@ void Tracing_Line::close() {
     if (Serial_Line* line = handle_.line())
         line->close();
 }
-
 
 std::string Tracing_Line::gone_reason() const {
     const Serial_Line* line = handle_.line();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "exchange_log.h"
-#include "port_handle.h"
-#include "serial_line.h"
+#include "link/exchange_log.h"
+#include "link/port_handle.h"
+#include "link/serial_line.h"
 
 #include <chrono>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "demo_line.h"
+#include "demo_port/demo_line.h"
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "port_handle.h"
-#include "port_opener.h"
-#include "serial_line.h"
-#include "simulated_phone.h"
+#include "link/port_handle.h"
+#include "link/port_opener.h"
+#include "link/serial_line.h"
+#include "phone/simulated_phone.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 // The AT exchange fed an arbitrary answer byte by byte: it always ends with a verdict, the
 // phonebook line it keeps is a whole line with "CPBR" at characters 2 to 5, and the number taken
 // from it holds no double quote and no NUL.
-#include "at_exchange.h"
-#include "phonebook_commands.h"
+#include "link/at_exchange.h"
+#include "link/phonebook_commands.h"
 
 #include <cstddef>
 #include <cstdint>

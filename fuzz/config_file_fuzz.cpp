@@ -1,11 +1,11 @@
 // The configuration loader under arbitrary file contents: it hands each entry the line the file
 // holds for it (checked against a separate reading of the same bytes), the form's rules survive
 // whatever arrives, and what was loaded saves and loads back unchanged.
-#include "config_file.h"
-#include "config_record.h"
-#include "entry_table.h"
-#include "error.h"
-#include "main_form_model.h"
+#include "model/config_record.h"
+#include "model/entry_table.h"
+#include "model/error.h"
+#include "model/main_form_model.h"
+#include "storage/config_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The form model under arbitrary operator input and program assignments: every flag word stays
 // eight '0'/'1' characters, and no rule recurses without end or fails outside a catch point.
-#include "main_form_model.h"
+#include "model/main_form_model.h"
 
 #include <cstddef>
 #include <cstdint>

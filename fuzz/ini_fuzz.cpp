@@ -1,6 +1,6 @@
 // The INI text under arbitrary bytes: reading keeps every byte, a write changes only its own line
 // or adds one, and what was written reads back.
-#include "ini_text.h"
+#include "storage/ini_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // - a line that cannot be a command, and bytes with no CR to end them, get no answer.
 // The first byte picks the phone's quirks; the rest is sent one CR-ended line at a time, each
 // answer taken in full before the next line goes out.
-#include "simulated_phone.h"
+#include "phone/simulated_phone.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "answer_lines.h"
+#include "link/answer_lines.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "at_exchange.h"
+#include "link/at_exchange.h"
 
-#include "answer_lines.h"
+#include "link/answer_lines.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "event_pump.h"
-#include "exchange_log.h"
-#include "port_handle.h"
-#include "port_settings.h"
+#include "link/event_pump.h"
+#include "link/exchange_log.h"
+#include "link/port_handle.h"
+#include "model/port_settings.h"
 
 #include <chrono>
 #include <cstdint>
@@ -19,9 +19,9 @@ namespace corvane {
 struct Verdict {
     enum class Kind { ok, error, timed_out };
     Kind kind = Kind::timed_out;
-    std::string command;    // the command line without its CR LF
-    std::string final_line; // the phone's line that ended the wait; empty after a time-out
-    std::int32_t limit = 0; // the answer limit the command had, in milliseconds
+    std::string command;     // the command line without its CR LF
+    std::string final_line;  // the phone's line that ended the wait; empty after a time-out
+    std::int32_t limit = 0;  // the answer limit the command had, in milliseconds
     std::string device_gone; // why no answer could come: the device went away
 
     bool ok() const { return kind == Kind::ok; }

@@ -1,4 +1,4 @@
-#include "busy_port.h"
+#include "link/busy_port.h"
 
 #include <filesystem>
 #include <fstream>

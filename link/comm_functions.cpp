@@ -1,11 +1,11 @@
-#include "comm_functions.h"
+#include "link/comm_functions.h"
 
-#include "integer_text.h"
-#include "line_parity.h"
-#include "permission_remedy.h"
-#include "port_names.h"
-#include "qt_serial_line.h"
-#include "serial_device.h"
+#include "link/line_parity.h"
+#include "link/permission_remedy.h"
+#include "link/port_names.h"
+#include "link/qt_serial_line.h"
+#include "link/serial_device.h"
+#include "model/integer_text.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port_handle.h"
+#include "link/port_handle.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "failure_reason.h"
+#include "link/failure_reason.h"
 
-#include "answer_lines.h"
+#include "link/answer_lines.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "at_exchange.h"
+#include "link/at_exchange.h"
 
 #include <string>
 #include <vector>

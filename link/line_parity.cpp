@@ -1,4 +1,4 @@
-#include "line_parity.h"
+#include "link/line_parity.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
-#include "machine_ports.h"
+#include "link/machine_ports.h"
 
-#include "serial_device.h"
+#include "link/serial_device.h"
 
 #include <QFile>
 #include <QSerialPortInfo>

@@ -1,4 +1,4 @@
-#include "permission_remedy.h"
+#include "link/permission_remedy.h"
 
 #ifndef _WIN32
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "phonebook_commands.h"
+#include "link/phonebook_commands.h"
 
 namespace corvane {
 

@@ -1,10 +1,10 @@
-#include "phonebook_operations.h"
+#include "link/phonebook_operations.h"
 
-#include "answer_lines.h"
-#include "error.h"
-#include "failure_reason.h"
-#include "phonebook_commands.h"
-#include "sendable_record.h"
+#include "link/answer_lines.h"
+#include "link/failure_reason.h"
+#include "link/phonebook_commands.h"
+#include "link/sendable_record.h"
+#include "model/error.h"
 
 #include <optional>
 

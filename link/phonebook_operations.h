@@ -1,8 +1,8 @@
 #pragma once
 
-#include "at_exchange.h"
-#include "config_record.h"
-#include "event_pump.h"
+#include "link/at_exchange.h"
+#include "link/event_pump.h"
+#include "model/config_record.h"
 
 #include <string>
 

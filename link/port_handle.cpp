@@ -1,4 +1,4 @@
-#include "port_handle.h"
+#include "link/port_handle.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial_line.h"
+#include "link/serial_line.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
-#include "port_opener.h"
+#include "link/port_opener.h"
 
-#include "comm_functions.h"
-#include "integer_text.h"
-#include "port_names.h"
+#include "link/comm_functions.h"
+#include "link/port_names.h"
+#include "model/integer_text.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "qt_event_pump.h"
+#include "link/qt_event_pump.h"
 
 #include <QCoreApplication>
 

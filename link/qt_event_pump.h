@@ -1,6 +1,6 @@
 #pragma once
 
-#include "event_pump.h"
+#include "link/event_pump.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "at_exchange.h"
-#include "qt_event_pump.h"
+#include "link/at_exchange.h"
+#include "link/qt_event_pump.h"
 
 namespace corvane {
 

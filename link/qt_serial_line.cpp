@@ -1,6 +1,6 @@
-#include "qt_serial_line.h"
+#include "link/qt_serial_line.h"
 
-#include "busy_port.h"
+#include "link/busy_port.h"
 
 #include <QFile>
 #include <QMetaObject>

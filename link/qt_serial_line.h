@@ -1,7 +1,7 @@
 #pragma once
 
-#include "line_parity.h"
-#include "serial_line.h"
+#include "link/line_parity.h"
+#include "link/serial_line.h"
 
 #include <QSerialPort>
 

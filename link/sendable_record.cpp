@@ -1,8 +1,8 @@
-#include "sendable_record.h"
+#include "link/sendable_record.h"
 
-#include "entry_table.h"
-#include "error.h"
-#include "phonebook_commands.h"
+#include "link/phonebook_commands.h"
+#include "model/entry_table.h"
+#include "model/error.h"
 
 namespace corvane {
 

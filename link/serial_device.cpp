@@ -1,4 +1,4 @@
-#include "serial_device.h"
+#include "link/serial_device.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "sim_copy_read.h"
+#include "link/sim_copy_read.h"
 
 namespace corvane {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "at_exchange.h"
-#include "config_record.h"
-#include "event_pump.h"
-#include "phonebook_operations.h"
+#include "link/at_exchange.h"
+#include "link/event_pump.h"
+#include "link/phonebook_operations.h"
+#include "model/config_record.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "check_box.h"
+#include "model/check_box.h"
 
 namespace corvane {
 

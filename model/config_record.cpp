@@ -1,4 +1,4 @@
-#include "config_record.h"
+#include "model/config_record.h"
 
 #include <stdexcept>
 

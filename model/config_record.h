@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entry_table.h"
-#include "error.h"
-#include "masked_field.h"
+#include "model/entry_table.h"
+#include "model/error.h"
+#include "model/masked_field.h"
 
 #include <array>
 #include <memory>

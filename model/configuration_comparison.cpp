@@ -1,8 +1,8 @@
-#include "configuration_comparison.h"
+#include "model/configuration_comparison.h"
 
-#include "escaped_text.h"
-#include "flag_layouts.h"
-#include "option_words.h"
+#include "model/escaped_text.h"
+#include "model/flag_layouts.h"
+#include "model/option_words.h"
 
 namespace corvane {
 

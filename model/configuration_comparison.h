@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_form_model.h"
+#include "model/main_form_model.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "edit_mask.h"
+#include "model/edit_mask.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "entry_table.h"
+#include "model/entry_table.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
-#include "entry_value.h"
+#include "model/entry_value.h"
 
-#include "error.h"
+#include "model/error.h"
 
 #include <algorithm>
 #include <string>

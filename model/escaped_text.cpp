@@ -1,4 +1,4 @@
-#include "escaped_text.h"
+#include "model/escaped_text.h"
 
 #include <cstdio>
 

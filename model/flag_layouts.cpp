@@ -1,4 +1,4 @@
-#include "flag_layouts.h"
+#include "model/flag_layouts.h"
 
 #include <stdexcept>
 

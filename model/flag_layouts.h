@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flag_word.h"
+#include "model/flag_word.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "flag_word.h"
+#include "model/flag_word.h"
 
 namespace corvane {
 

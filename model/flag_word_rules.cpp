@@ -1,6 +1,6 @@
 // The two rules that keep flag words and their option controls in step: a control's click
 // writes its position, and a flag word's change pushes every position into its control.
-#include "main_form_model.h"
+#include "model/main_form_model.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
-#include "integer_text.h"
+#include "model/integer_text.h"
 
-#include "error.h"
+#include "model/error.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "main_form_model.h"
+#include "model/main_form_model.h"
 
 namespace corvane {
 

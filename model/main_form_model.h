@@ -1,11 +1,11 @@
 #pragma once
 
-#include "check_box.h"
-#include "config_record.h"
-#include "error.h"
-#include "flag_layouts.h"
-#include "option_controls.h"
-#include "radio_group.h"
+#include "model/check_box.h"
+#include "model/config_record.h"
+#include "model/error.h"
+#include "model/flag_layouts.h"
+#include "model/option_controls.h"
+#include "model/radio_group.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "masked_field.h"
+#include "model/masked_field.h"
 
 #include <algorithm>
 

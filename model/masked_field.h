@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit_mask.h"
-#include "error.h"
+#include "model/edit_mask.h"
+#include "model/error.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 // The value limits of the numeric entries 86 to 88, and entry 86 holding Z1 sensitivity.
-#include "entry_value.h"
-#include "main_form_model.h"
+#include "model/entry_value.h"
+#include "model/main_form_model.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "option_controls.h"
+#include "model/option_controls.h"
 
 namespace corvane {
 

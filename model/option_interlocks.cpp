@@ -1,6 +1,6 @@
 // Options that matter only when others are set a certain way, the Status Control selector that
 // stands for three hidden positions, and the boxes each option enables.
-#include "main_form_model.h"
+#include "model/main_form_model.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "option_words.h"
+#include "model/option_words.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "flag_layouts.h"
-#include "main_form_model.h"
+#include "model/flag_layouts.h"
+#include "model/main_form_model.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "radio_group.h"
+#include "model/radio_group.h"
 
 #include <algorithm>
 

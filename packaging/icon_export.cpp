@@ -1,6 +1,6 @@
 // Writes the program's icon, as the windows draw it, to PNG files for the desktop's icon theme:
 // icon_export FOLDER NAME SIZE... gives FOLDER/SIZExSIZE/apps/NAME.png for each size.
-#include "artwork.h"
+#include "ui/artwork.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "argument_reader.h"
+#include "phone/argument_reader.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
-#include "command_interpreter.h"
+#include "phone/command_interpreter.h"
 
-#include "argument_reader.h"
+#include "phone/argument_reader.h"
 
 #include <array>
 #include <cctype>

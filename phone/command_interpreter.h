@@ -1,7 +1,7 @@
 #pragma once
 
-#include "phone_options.h"
-#include "phonebook.h"
+#include "phone/phone_options.h"
+#include "phone/phonebook.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phonebook.h"
+#include "phone/phonebook.h"
 
 #include <chrono>
 #include <map>

@@ -1,4 +1,4 @@
-#include "phone_server.h"
+#include "phone/phone_server.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulated_phone.h"
+#include "phone/simulated_phone.h"
 
 #include <mutex>
 #include <string>

@@ -1,4 +1,4 @@
-#include "phonebook.h"
+#include "phone/phonebook.h"
 
 namespace corvane {
 

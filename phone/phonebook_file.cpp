@@ -1,6 +1,6 @@
-#include "phonebook_file.h"
+#include "phone/phonebook_file.h"
 
-#include "argument_reader.h"
+#include "phone/argument_reader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "command_interpreter.h"
-#include "phone_options.h"
-#include "phonebook.h"
+#include "phone/command_interpreter.h"
+#include "phone/phone_options.h"
+#include "phone/phonebook.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "threaded_phone.h"
+#include "phone/threaded_phone.h"
 
 namespace corvane {
 

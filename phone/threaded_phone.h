@@ -1,8 +1,8 @@
 #pragma once
 
-#include "phone_server.h"
-#include "pseudo_terminal.h"
-#include "simulated_phone.h"
+#include "phone/phone_server.h"
+#include "phone/pseudo_terminal.h"
+#include "phone/simulated_phone.h"
 
 #include <thread>
 

@@ -1,7 +1,7 @@
-#include "backup_option.h"
+#include "storage/backup_option.h"
 
-#include "integer_text.h"
-#include "settings_update.h"
+#include "model/integer_text.h"
+#include "storage/settings_update.h"
 
 namespace corvane {
 

@@ -1,11 +1,11 @@
-#include "config_file.h"
+#include "storage/config_file.h"
 
-#include "config_line_reader.h"
-#include "entry_table.h"
-#include "error.h"
-#include "file_replacement.h"
-#include "io_error_text.h"
-#include "posix_file.h"
+#include "model/entry_table.h"
+#include "model/error.h"
+#include "storage/config_line_reader.h"
+#include "storage/file_replacement.h"
+#include "storage/io_error_text.h"
+#include "storage/posix_file.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "config_line_reader.h"
+#include "storage/config_line_reader.h"
 
-#include "posix_file.h"
+#include "storage/posix_file.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
-#include "file_identity.h"
+#include "storage/file_identity.h"
 
-#include "posix_file.h"
+#include "storage/posix_file.h"
 
 #include <cerrno>
 #include <string_view>

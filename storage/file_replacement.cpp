@@ -1,8 +1,8 @@
-#include "file_replacement.h"
+#include "storage/file_replacement.h"
 
-#include "file_identity.h"
-#include "in_place_write.h"
-#include "posix_file.h"
+#include "storage/file_identity.h"
+#include "storage/in_place_write.h"
+#include "storage/posix_file.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "in_place_write.h"
+#include "storage/in_place_write.h"
 
-#include "posix_file.h"
+#include "storage/posix_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "ini_text.h"
+#include "storage/ini_text.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "io_error_text.h"
+#include "storage/io_error_text.h"
 
 #include <cerrno>
 #include <sys/stat.h>

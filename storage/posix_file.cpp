@@ -1,4 +1,4 @@
-#include "posix_file.h"
+#include "storage/posix_file.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "settings_file.h"
+#include "storage/settings_file.h"
 
-#include "ini_text.h"
-#include "integer_text.h"
-#include "settings_update.h"
+#include "model/integer_text.h"
+#include "storage/ini_text.h"
+#include "storage/settings_update.h"
 
 #include <string>
 

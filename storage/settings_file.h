@@ -1,7 +1,7 @@
 #pragma once
 
-#include "port_settings.h"
-#include "settings_location.h"
+#include "model/port_settings.h"
+#include "storage/settings_location.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "settings_location.h"
+#include "storage/settings_location.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,9 +1,9 @@
-#include "settings_update.h"
+#include "storage/settings_update.h"
 
-#include "error.h"
-#include "file_replacement.h"
-#include "posix_file.h"
-#include "settings_file.h"
+#include "model/error.h"
+#include "storage/file_replacement.h"
+#include "storage/posix_file.h"
+#include "storage/settings_file.h"
 
 #include <cerrno>
 #include <stdexcept>

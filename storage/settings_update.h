@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ini_text.h"
+#include "storage/ini_text.h"
 
 #include <filesystem>
 #include <functional>

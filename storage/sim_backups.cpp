@@ -1,7 +1,7 @@
-#include "sim_backups.h"
+#include "storage/sim_backups.h"
 
-#include "config_file.h"
-#include "error.h"
+#include "model/error.h"
+#include "storage/config_file.h"
 
 #include <algorithm>
 #include <cerrno>

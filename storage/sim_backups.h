@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config_record.h"
+#include "model/config_record.h"
 
 #include <chrono>
 #include <cstddef>

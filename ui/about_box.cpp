@@ -1,7 +1,7 @@
-#include "about_box.h"
+#include "ui/about_box.h"
 
-#include "artwork.h"
-#include "fonts.h"
+#include "ui/artwork.h"
+#include "ui/fonts.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "check_box_widget.h"
+#include "ui/check_box_widget.h"
 
-#include "main_form_model.h"
+#include "model/main_form_model.h"
 
 namespace corvane {
 

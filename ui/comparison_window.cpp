@@ -1,4 +1,4 @@
-#include "comparison_window.h"
+#include "ui/comparison_window.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

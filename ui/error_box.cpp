@@ -1,6 +1,6 @@
-#include "error_box.h"
+#include "ui/error_box.h"
 
-#include "masked_edit.h"
+#include "ui/masked_edit.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "framed_group_box.h"
+#include "ui/framed_group_box.h"
 
 #include <QPainter>
 #include <QStyle>

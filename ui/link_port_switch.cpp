@@ -1,8 +1,8 @@
-#include "link_port_switch.h"
+#include "ui/link_port_switch.h"
 
-#include "comm_functions.h"
-#include "port_names.h"
-#include "serial_device.h"
+#include "link/comm_functions.h"
+#include "link/port_names.h"
+#include "link/serial_device.h"
 
 namespace corvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "port_handle.h"
-#include "port_opener.h"
-#include "port_switch.h"
+#include "link/port_handle.h"
+#include "link/port_opener.h"
+#include "ui/port_switch.h"
 
 namespace corvane {
 

@@ -1,16 +1,16 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
-#include "about_box.h"
-#include "artwork.h"
-#include "check_box_widget.h"
-#include "config_file.h"
-#include "fonts.h"
-#include "framed_group_box.h"
-#include "main_window_layout.h"
-#include "masked_edit.h"
-#include "radio_group_widget.h"
-#include "settings_dialog.h"
-#include "settings_file.h"
+#include "storage/config_file.h"
+#include "storage/settings_file.h"
+#include "ui/about_box.h"
+#include "ui/artwork.h"
+#include "ui/check_box_widget.h"
+#include "ui/fonts.h"
+#include "ui/framed_group_box.h"
+#include "ui/main_window_layout.h"
+#include "ui/masked_edit.h"
+#include "ui/radio_group_widget.h"
+#include "ui/settings_dialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

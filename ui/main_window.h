@@ -1,10 +1,10 @@
 #pragma once
 
-#include "main_form_model.h"
-#include "phonebook_operations.h"
-#include "program_state.h"
-#include "qt_event_pump.h"
-#include "qt_phone_link.h"
+#include "link/phonebook_operations.h"
+#include "link/qt_event_pump.h"
+#include "link/qt_phone_link.h"
+#include "model/main_form_model.h"
+#include "ui/program_state.h"
 
 #include <QMainWindow>
 #include <QString>

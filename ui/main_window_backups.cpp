@@ -1,11 +1,11 @@
 // The main window's backups of the SIM: after every Read SIM, and before Write SIM and Erase SIM
 // when the File menu's option is on; "Load backup..." brings one back into the fields.
-#include "main_window.h"
+#include "ui/main_window.h"
 
-#include "backup_option.h"
-#include "config_file.h"
-#include "sim_backups.h"
-#include "sim_copy_read.h"
+#include "link/sim_copy_read.h"
+#include "storage/backup_option.h"
+#include "storage/config_file.h"
+#include "storage/sim_backups.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The main window's Compare with SIM: the SIM's entries 81 to 96 are read as Read SIM reads them,
 // into a form of their own, and set against the fields, which stay as they are.
-#include "main_window.h"
+#include "ui/main_window.h"
 
-#include "comparison_window.h"
-#include "configuration_comparison.h"
-#include "escaped_text.h"
-#include "masked_edit.h"
-#include "sim_backups.h"
+#include "model/configuration_comparison.h"
+#include "model/escaped_text.h"
+#include "storage/sim_backups.h"
+#include "ui/comparison_window.h"
+#include "ui/masked_edit.h"
 
 namespace corvane {
 

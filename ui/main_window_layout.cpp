@@ -1,6 +1,6 @@
-#include "main_window_layout.h"
+#include "ui/main_window_layout.h"
 
-#include "option_controls.h"
+#include "model/option_controls.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flag_layouts.h"
+#include "model/flag_layouts.h"
 
 #include <QRect>
 

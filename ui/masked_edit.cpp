@@ -1,7 +1,7 @@
-#include "masked_edit.h"
+#include "ui/masked_edit.h"
 
-#include "fonts.h"
-#include "main_form_model.h"
+#include "model/main_form_model.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "operator_combo_box.h"
+#include "ui/operator_combo_box.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "port_items.h"
+#include "ui/port_items.h"
 
 #include <QFile>
 

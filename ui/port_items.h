@@ -1,6 +1,6 @@
 #pragma once
 
-#include "machine_ports.h"
+#include "link/machine_ports.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "port_handle.h"
-#include "port_settings.h"
+#include "link/port_handle.h"
+#include "model/port_settings.h"
 
 #include <filesystem>
 

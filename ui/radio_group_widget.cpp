@@ -1,6 +1,6 @@
-#include "radio_group_widget.h"
+#include "ui/radio_group_widget.h"
 
-#include "main_form_model.h"
+#include "model/main_form_model.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framed_group_box.h"
+#include "ui/framed_group_box.h"
 
 #include <QRadioButton>
 

@@ -1,16 +1,16 @@
-#include "settings_dialog.h"
+#include "ui/settings_dialog.h"
 
-#include "artwork.h"
-#include "error.h"
-#include "fonts.h"
-#include "framed_group_box.h"
-#include "operator_combo_box.h"
-#include "port_items.h"
-#include "port_names.h"
-#include "port_switch.h"
-#include "serial_device.h"
-#include "settings_file.h"
-#include "spin_edit.h"
+#include "link/port_names.h"
+#include "link/serial_device.h"
+#include "model/error.h"
+#include "storage/settings_file.h"
+#include "ui/artwork.h"
+#include "ui/fonts.h"
+#include "ui/framed_group_box.h"
+#include "ui/operator_combo_box.h"
+#include "ui/port_items.h"
+#include "ui/port_switch.h"
+#include "ui/spin_edit.h"
 
 #include <QAbstractItemView>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "machine_ports.h"
-#include "program_state.h"
+#include "link/machine_ports.h"
+#include "ui/program_state.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "spin_edit.h"
+#include "ui/spin_edit.h"
 
-#include "integer_text.h"
+#include "model/integer_text.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>

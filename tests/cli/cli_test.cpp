@@ -1,6 +1,6 @@
 // The command-line programmer run as a process against the simulated phone on a pseudo-terminal.
-#include "main_form_model.h"
-#include "pty_phone.h"
+#include "model/main_form_model.h"
+#include "tests/link/pty_phone.h"
 
 #include <gtest/gtest.h>
 

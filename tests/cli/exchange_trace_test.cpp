@@ -1,6 +1,6 @@
 // The trace of one exchange: what was sent and received, the bytes set aside unread, time-outs.
 #include "../link/scripted_line.h"
-#include "tracing_line.h"
+#include "cli/tracing_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The trace of a device that goes away and is opened again.
-#include "comm_functions.h"
-#include "pty_phone.h"
-#include "tracing_line.h"
+#include "cli/tracing_line.h"
+#include "link/comm_functions.h"
+#include "tests/link/pty_phone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

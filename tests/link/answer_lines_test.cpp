@@ -1,5 +1,5 @@
-#include "answer_lines.h"
-#include "failure_reason.h"
+#include "link/answer_lines.h"
+#include "link/failure_reason.h"
 
 #include <gtest/gtest.h>
 

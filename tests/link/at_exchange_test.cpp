@@ -1,6 +1,6 @@
-#include "scripted_line.h"
+#include "tests/link/scripted_line.h"
 
-#include "comm_functions.h"
+#include "link/comm_functions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The three phonebook operations driven through every failure the simulated phone can show.
 // For each: the status text, one beep, the buttons enabled again, the progress position, what the
 // phone holds and what the fields hold.
-#include "programmer_fixture.h"
+#include "tests/link/programmer_fixture.h"
 
 #include <gtest/gtest.h>
 

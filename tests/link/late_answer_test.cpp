@@ -1,7 +1,7 @@
 // Phones that answer late, trail their phonebook lines after the OK, or refuse with extended
 // errors: no operation reports success unless each of its commands got its own answer, and no
 // field or SIM location is set from another command's answer.
-#include "programmer_fixture.h"
+#include "tests/link/programmer_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "comm_functions.h"
-#include "phonebook_file.h"
-#include "qt_phone_link.h"
+#include "link/comm_functions.h"
+#include "link/qt_phone_link.h"
+#include "phone/phonebook_file.h"
 
 #include <QProcess>
 

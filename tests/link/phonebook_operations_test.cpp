@@ -1,13 +1,13 @@
-#include "programmer_fixture.h"
+#include "tests/link/programmer_fixture.h"
 
-#include "comm_functions.h"
-#include "error.h"
-#include "main_form_model.h"
-#include "phonebook_commands.h"
-#include "phonebook_operations.h"
-#include "pty_phone.h"
-#include "qt_event_pump.h"
-#include "qt_phone_link.h"
+#include "link/comm_functions.h"
+#include "link/phonebook_commands.h"
+#include "link/phonebook_operations.h"
+#include "link/qt_event_pump.h"
+#include "link/qt_phone_link.h"
+#include "model/error.h"
+#include "model/main_form_model.h"
+#include "tests/link/pty_phone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A device that goes away (an unplugged adapter, a hung-up line) and comes back at the same path:
 // the far end of a pseudo-terminal closes, and a new one is put behind the same symlink, as udev
 // puts a replugged adapter behind its /dev/serial/by-id name.
-#include "programmer_fixture.h"
+#include "tests/link/programmer_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
-#include "comm_functions.h"
-#include "demo_line.h"
-#include "error.h"
-#include "line_parity.h"
-#include "permission_remedy.h"
-#include "port_names.h"
-#include "port_opener.h"
-#include "pty_phone.h"
+#include "demo_port/demo_line.h"
+#include "link/comm_functions.h"
+#include "link/line_parity.h"
+#include "link/permission_remedy.h"
+#include "link/port_names.h"
+#include "link/port_opener.h"
+#include "model/error.h"
+#include "tests/link/pty_phone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

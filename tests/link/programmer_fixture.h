@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comm_functions.h"
-#include "main_form_model.h"
-#include "phonebook_operations.h"
-#include "pty_phone.h"
-#include "qt_event_pump.h"
-#include "qt_phone_link.h"
+#include "link/comm_functions.h"
+#include "link/phonebook_operations.h"
+#include "link/qt_event_pump.h"
+#include "link/qt_phone_link.h"
+#include "model/main_form_model.h"
+#include "tests/link/pty_phone.h"
 
 #include <chrono>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "programmer_fixture.h"
+#include "tests/link/programmer_fixture.h"
 
-#include "comm_functions.h"
-#include "demo_line.h"
-#include "port_opener.h"
-#include "pty_phone.h"
-#include "qt_phone_link.h"
-#include "qt_serial_line.h"
+#include "demo_port/demo_line.h"
+#include "link/comm_functions.h"
+#include "link/port_opener.h"
+#include "link/qt_phone_link.h"
+#include "link/qt_serial_line.h"
+#include "tests/link/pty_phone.h"
 
 #include <QTimer>
 

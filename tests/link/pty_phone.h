@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threaded_phone.h"
+#include "phone/threaded_phone.h"
 
 // The simulated phone on a pseudo-terminal, served from a thread of the test program.
 using Pty_Phone = corvane::Threaded_Phone;

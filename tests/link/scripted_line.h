@@ -1,7 +1,7 @@
 #pragma once
 
-#include "at_exchange.h"
-#include "serial_line.h"
+#include "link/at_exchange.h"
+#include "link/serial_line.h"
 
 #include <functional>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 // Which paths are serial lines, typed paths on their way to one, and who holds a busy port.
-#include "busy_port.h"
-#include "comm_functions.h"
-#include "pseudo_terminal.h"
-#include "serial_device.h"
+#include "link/busy_port.h"
+#include "link/comm_functions.h"
+#include "link/serial_device.h"
+#include "phone/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Read SIM into a copy, as the first step of a Write or Erase that keeps a backup.
-#include "programmer_fixture.h"
-#include "sim_copy_read.h"
+#include "link/sim_copy_read.h"
+#include "tests/link/programmer_fixture.h"
 
 #include <gtest/gtest.h>
 

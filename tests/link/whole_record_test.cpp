@@ -1,8 +1,8 @@
 // Write SIM refuses a record with an entry that cannot be sent before the SIM is touched.
-#include "programmer_fixture.h"
+#include "tests/link/programmer_fixture.h"
 
-#include "error.h"
-#include "sendable_record.h"
+#include "link/sendable_record.h"
+#include "model/error.h"
 
 #include <gtest/gtest.h>
 

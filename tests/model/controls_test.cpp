@@ -1,8 +1,8 @@
-#include "check_box.h"
-#include "error.h"
-#include "masked_field.h"
-#include "radio_group.h"
-#include "recording_sink.h"
+#include "model/check_box.h"
+#include "model/error.h"
+#include "model/masked_field.h"
+#include "model/radio_group.h"
+#include "tests/model/recording_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main_form_model.h"
-#include "recording_sink.h"
+#include "model/main_form_model.h"
+#include "tests/model/recording_sink.h"
 
 #include <gtest/gtest.h>
 

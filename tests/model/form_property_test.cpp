@@ -1,8 +1,8 @@
 // Random operator actions and program assignments, junk texts included, from the start-up
 // state: the flag words always stay eight '0'/'1' characters and every control agrees with its
 // position, and no rule recurses without end.
-#include "entry_value.h"
-#include "form_fixture.h"
+#include "model/entry_value.h"
+#include "tests/model/form_fixture.h"
 
 #include <random>
 

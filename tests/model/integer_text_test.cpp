@@ -1,5 +1,5 @@
-#include "error.h"
-#include "integer_text.h"
+#include "model/error.h"
+#include "model/integer_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "masked_field.h"
-#include "recording_sink.h"
+#include "model/masked_field.h"
+#include "tests/model/recording_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "form_fixture.h"
+#include "tests/model/form_fixture.h"
 
 using namespace corvane;
 

@@ -1,4 +1,4 @@
-#include "simulated_phone.h"
+#include "phone/simulated_phone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "phone_server.h"
-#include "pseudo_terminal.h"
-#include "read_until.h"
+#include "phone/phone_server.h"
+#include "phone/pseudo_terminal.h"
+#include "tests/phone/read_until.h"
 
 #include <gtest/gtest.h>
 

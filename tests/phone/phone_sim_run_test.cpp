@@ -1,4 +1,4 @@
-#include "read_until.h"
+#include "tests/phone/read_until.h"
 
 #include <gtest/gtest.h>
 

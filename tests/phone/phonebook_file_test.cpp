@@ -1,4 +1,4 @@
-#include "phonebook_file.h"
+#include "phone/phonebook_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "config_file.h"
-#include "config_record.h"
-#include "entry_table.h"
-#include "main_form_model.h"
-#include "posix_file.h"
-#include "storage_test_support.h"
+#include "model/config_record.h"
+#include "model/entry_table.h"
+#include "model/main_form_model.h"
+#include "storage/config_file.h"
+#include "storage/posix_file.h"
+#include "tests/storage/storage_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A save keeps the file the one its users know, by whichever route it takes.
-#include "file_replacement.h"
-#include "storage_test_support.h"
+#include "storage/file_replacement.h"
+#include "tests/storage/storage_test_support.h"
 
 #include <gtest/gtest.h>
 

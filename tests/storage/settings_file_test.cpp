@@ -1,7 +1,7 @@
-#include "error.h"
-#include "port_settings.h"
-#include "settings_file.h"
-#include "storage_test_support.h"
+#include "model/error.h"
+#include "model/port_settings.h"
+#include "storage/settings_file.h"
+#include "tests/storage/storage_test_support.h"
 
 #include <gtest/gtest.h>
 

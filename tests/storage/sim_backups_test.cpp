@@ -1,10 +1,10 @@
 // The backups of SIMs: their folder, names, contents, rotation and failures; and the settings
 // file's backup option.
-#include "backup_option.h"
-#include "config_file.h"
-#include "error.h"
-#include "sim_backups.h"
-#include "storage_test_support.h"
+#include "model/error.h"
+#include "storage/backup_option.h"
+#include "storage/config_file.h"
+#include "storage/sim_backups.h"
+#include "tests/storage/storage_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "storage_test_support.h"
+#include "tests/storage/storage_test_support.h"
 
 #include <algorithm>
 #include <cerrno>

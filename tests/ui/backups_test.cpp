@@ -1,8 +1,8 @@
 // The window's backups of the SIM against the simulated phone on a pseudo-terminal: after Read
 // SIM, before Write SIM and Erase SIM with the File menu's option, and Load backup...
-#include "config_file.h"
-#include "program_on_phone.h"
-#include "sim_backups.h"
+#include "storage/config_file.h"
+#include "storage/sim_backups.h"
+#include "tests/ui/program_on_phone.h"
 
 #include <QFileDialog>
 #include <QProgressBar>

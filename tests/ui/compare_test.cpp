@@ -1,10 +1,10 @@
 // File > Compare with SIM against the simulated phone on a pseudo-terminal: what differs is listed
 // and marked, the fields stay as they are, and the command line's verify lists the same.
-#include "cli_session.h"
-#include "comparison_window.h"
-#include "config_file.h"
-#include "program_on_phone.h"
-#include "sim_backups.h"
+#include "cli/cli_session.h"
+#include "storage/config_file.h"
+#include "storage/sim_backups.h"
+#include "tests/ui/program_on_phone.h"
+#include "ui/comparison_window.h"
 
 #include <QAction>
 #include <QMenu>

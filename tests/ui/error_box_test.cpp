@@ -1,8 +1,8 @@
 // The error box: where an error that ended a handler is shown, after which the program goes on.
-#include "corvane_application.h"
-#include "error_box.h"
-#include "masked_edit.h"
-#include "ui_fixture.h"
+#include "app/corvane_application.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/error_box.h"
+#include "ui/masked_edit.h"
 
 #include <QMessageBox>
 #include <QMouseEvent>

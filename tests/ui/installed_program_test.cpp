@@ -1,6 +1,6 @@
 // The window of an installed program: its settings in the user's configuration folder, its file
 // dialogs in the user's own folders.
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 // The main window's widgets against the form model: they show it and hand it the operator's input.
-#include "check_box_widget.h"
-#include "masked_edit.h"
-#include "radio_group_widget.h"
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/check_box_widget.h"
+#include "ui/masked_edit.h"
+#include "ui/radio_group_widget.h"
 
 #include <QClipboard>
 #include <QLabel>

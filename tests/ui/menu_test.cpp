@@ -1,11 +1,11 @@
 // The main window's menu: Load and Save with their file dialogs, Settings, About.
-#include "about_box.h"
-#include "check_box_widget.h"
-#include "masked_edit.h"
-#include "port_switch.h"
-#include "settings_dialog.h"
-#include "spin_edit.h"
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/about_box.h"
+#include "ui/check_box_widget.h"
+#include "ui/masked_edit.h"
+#include "ui/port_switch.h"
+#include "ui/settings_dialog.h"
+#include "ui/spin_edit.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

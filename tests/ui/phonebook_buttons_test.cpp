@@ -1,7 +1,7 @@
 // Read SIM, Write SIM and Erase SIM from the main window's buttons, against the simulated phone on
 // a pseudo-terminal, with the window handling the operator meanwhile.
-#include "check_box_widget.h"
-#include "program_on_phone.h"
+#include "tests/ui/program_on_phone.h"
+#include "ui/check_box_widget.h"
 
 #include <QProgressBar>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "program.h"
-#include "threaded_phone.h"
-#include "ui_fixture.h"
+#include "app/program.h"
+#include "phone/threaded_phone.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QAction>
 #include <QPushButton>

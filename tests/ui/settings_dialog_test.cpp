@@ -1,17 +1,17 @@
 // The settings dialog: port and baud rate applied on the operator's change, timeout and settings
 // file on Ok.
-#include "comm_functions.h"
-#include "link_port_switch.h"
-#include "machine_ports.h"
-#include "operator_combo_box.h"
-#include "port_items.h"
-#include "port_opener.h"
-#include "serial_device.h"
-#include "settings_dialog.h"
-#include "settings_file.h"
-#include "spin_edit.h"
-#include "threaded_phone.h"
-#include "ui_fixture.h"
+#include "link/comm_functions.h"
+#include "link/machine_ports.h"
+#include "link/port_opener.h"
+#include "link/serial_device.h"
+#include "phone/threaded_phone.h"
+#include "storage/settings_file.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/link_port_switch.h"
+#include "ui/operator_combo_box.h"
+#include "ui/port_items.h"
+#include "ui/settings_dialog.h"
+#include "ui/spin_edit.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>

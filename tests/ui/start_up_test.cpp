@@ -1,8 +1,8 @@
 // The program's start-up: the settings file beside the program and the first opening of the port.
-#include "operator_combo_box.h"
-#include "program.h"
-#include "threaded_phone.h"
-#include "ui_fixture.h"
+#include "app/program.h"
+#include "phone/threaded_phone.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/operator_combo_box.h"
 
 #include <QElapsedTimer>
 

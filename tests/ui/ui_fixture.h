@@ -1,15 +1,15 @@
 #pragma once
 
-#include "check_box_widget.h"
-#include "error.h"
-#include "main_window.h"
-#include "masked_edit.h"
-#include "operator_combo_box.h"
-#include "program_state.h"
-#include "radio_group_widget.h"
-#include "recording_sink.h"
-#include "settings_dialog.h"
-#include "spin_edit.h"
+#include "model/error.h"
+#include "tests/model/recording_sink.h"
+#include "ui/check_box_widget.h"
+#include "ui/main_window.h"
+#include "ui/masked_edit.h"
+#include "ui/operator_combo_box.h"
+#include "ui/program_state.h"
+#include "ui/radio_group_widget.h"
+#include "ui/settings_dialog.h"
+#include "ui/spin_edit.h"
 
 #include <QAbstractButton>
 #include <QAction>

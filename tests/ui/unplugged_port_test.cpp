@@ -1,8 +1,8 @@
 // The window when the phone's adapter is unplugged and plugged in again at the same name.
-#include "operator_combo_box.h"
-#include "program.h"
-#include "threaded_phone.h"
-#include "ui_fixture.h"
+#include "app/program.h"
+#include "phone/threaded_phone.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/operator_combo_box.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

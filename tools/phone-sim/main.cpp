@@ -1,8 +1,8 @@
-#include "device_link.h"
-#include "phone_server.h"
-#include "phonebook_file.h"
-#include "pseudo_terminal.h"
-#include "sim_options.h"
+#include "phone/phone_server.h"
+#include "phone/phonebook_file.h"
+#include "phone/pseudo_terminal.h"
+#include "tools/phone-sim/device_link.h"
+#include "tools/phone-sim/sim_options.h"
 
 #include <csignal>
 #include <cstdio>

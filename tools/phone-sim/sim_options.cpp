@@ -1,4 +1,4 @@
-#include "sim_options.h"
+#include "tools/phone-sim/sim_options.h"
 
 #include <charconv>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phone_options.h"
+#include "phone/phone_options.h"
 
 #include <optional>
 #include <stdexcept>
