@@ -30,8 +30,8 @@ public:
     Program();
     explicit Program(Options options);
 
-    TForm1& Form1() { return form1_; }
-    TForm2& Form2() { return form2_; }
+    TForm1& Form1() { return form1_; } // the main window
+    TForm2& Form2() { return form2_; } // the settings dialog
     Program_State& state() { return state_; }
 
 private:

@@ -1,18 +1,13 @@
 #include "link/permission_remedy.h"
 
-#ifndef _WIN32
 #include <cerrno>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace corvane {
 
-std::string permission_remedy([[maybe_unused]] const std::string& device) {
-#ifdef _WIN32
-    return {};
-#else
+std::string permission_remedy(const std::string& device) {
     if (::access(device.c_str(), R_OK | W_OK) == 0 || errno != EACCES)
         return {};
     struct stat status {};
@@ -25,7 +20,6 @@ std::string permission_remedy([[maybe_unused]] const std::string& device) {
     return "The group \"" + name + "\" owns " + device +
            ": add your user to it (sudo usermod -aG " + name +
            " $USER), then log out and in again.";
-#endif
 }
 
 } // namespace corvane

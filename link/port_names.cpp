@@ -28,9 +28,6 @@ std::string port_name_from_text(std::string_view port_number) {
 }
 
 std::string device_for_port_name(std::string_view port_name) {
-#ifdef _WIN32
-    return std::string(port_name);
-#else
     if (port_name.empty())
         return {};
     if (auto number = com_port_number(port_name))
@@ -38,7 +35,6 @@ std::string device_for_port_name(std::string_view port_name) {
     if (port_name.find('/') == std::string_view::npos)
         return "/dev/" + std::string(port_name);
     return std::string(port_name);
-#endif
 }
 
 } // namespace corvane

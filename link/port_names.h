@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+// POSIX: the names lead to device files under /dev. Another platform's rules would live in a
+// file of their own beside this one, chosen by the build.
 namespace corvane {
 
 // The port's name in the settings dialog's text: the text up to its first blank, the rest being a

@@ -5,10 +5,8 @@
 #include <QFile>
 #include <QMetaObject>
 
-#ifndef _WIN32
 #include <cerrno>
 #include <sys/file.h>
-#endif
 
 namespace corvane {
 
@@ -46,12 +44,8 @@ std::string open_failure(const std::string& device, const QSerialPort& port) {
 
 // Qt locks the name the port was opened by. Every name of one device shares its open file, so a
 // lock on the descriptor keeps out an opener that came by a symlink or by the node itself.
-bool lock_device([[maybe_unused]] QSerialPort& port) {
-#ifdef _WIN32
-    return true;
-#else
+bool lock_device(QSerialPort& port) {
     return ::flock(static_cast<int>(port.handle()), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-#endif
 }
 
 } // namespace

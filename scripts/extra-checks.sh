@@ -4,7 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-sanitize -G Ninja -DCORVANE_SANITIZE=ON >/dev/null
+# Light optimisation and line tables only: the sanitizers' reports keep their file and line, and
+# the build takes half the time of a full one.
+cmake -S . -B build-sanitize -G Ninja -DCORVANE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    >/dev/null
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 LSAN_OPTIONS=suppressions=$PWD/scripts/leak-suppressions.txt:print_suppressions=0 \

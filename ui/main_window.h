@@ -93,7 +93,7 @@ private:
     std::array<Check_Box_Widget*, 52> CheckBox{};     // CheckBox1 .. at [0] ..
     std::array<Radio_Group_Widget*, 13> RadioGroup{}; // RadioGroup1 .. at [0] ..
     QPushButton* Btn_Read_ = nullptr;
-    QPushButton* Btn_Send_ = nullptr;
+    QPushButton* Btn_Send_ = nullptr; // "Write SIM"
     QPushButton* Btn_Erase_ = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
@@ -107,7 +107,7 @@ private:
     QAction* About1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
-    QTimer Timer2{this};
+    QTimer Timer2{this}; // fires once after start-up and opens the port
 
     void set_button_enabled(Button button, bool enabled) override;
     void set_status_text(const std::string& text) override;
