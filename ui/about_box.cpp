@@ -76,7 +76,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     place_label(panel, "Version", "Version 1.0", {94, 104, 53, 13})->setFont(form_font(8));
 
-    OKButton = new QPushButton("OK", this);
+    auto* OKButton = new QPushButton("OK", this);
     OKButton->setObjectName("OKButton");
     OKButton->setGeometry(93, 136, 75, 25);
     OKButton->setDefault(true);

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-class QPushButton;
-
 namespace corvane {
 
 // The About box: a fixed, modal box with the program's name, version and picture.
@@ -11,8 +9,6 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
-
-    QPushButton* OKButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -138,7 +138,7 @@ TEST(About_Menu, each_command_builds_a_new_centred_box_that_ok_enter_or_the_clos
     Shown_Window window;
     std::vector<QPointer<TAboutBox>> boxes;
     const std::function<void(TAboutBox*)> closers[] = {
-        [](TAboutBox* box) { box->OKButton->click(); },
+        [](TAboutBox* box) { control<QPushButton>(*box, "OKButton")->click(); },
         [](TAboutBox* box) { QTest::keyClick(box, Qt::Key_Return); },
         [](TAboutBox* box) { box->close(); },
     };
