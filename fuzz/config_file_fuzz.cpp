@@ -6,42 +6,29 @@
 #include "model/error.h"
 #include "model/main_form_model.h"
 #include "storage/config_file.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/require.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using corvane::test_support::Quiet_Sink;
+using corvane::test_support::require;
 
-struct Quiet : corvane::Error_Sink, corvane::Beeper {
-    void show_error(const std::string&) override {}
-    void beep() override {}
-};
-
-void require(bool holds) {
-    if (!holds)
-        std::abort();
-}
-
+// Memory-backed where there is such a folder: every run writes files. Made at the first run and
+// removed when the program exits.
 fs::path work_file(const char* name) {
-    // Memory-backed where there is such a folder: every run writes files. Never destroyed, so that
-    // the clean-up at exit still has it.
-    static const fs::path* folder = [] {
-        fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        auto made = new fs::path(base / ("corvane-config-fuzz-" + std::to_string(::getpid())));
-        fs::create_directories(*made);
-        std::atexit([] { fs::remove_all(*folder); });
-        return made;
-    }();
-    return *folder / name;
+    static const corvane::test_support::Temp_Folder folder(
+        fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+    return folder / name;
 }
 
 // The lines as the file format defines them, read independently of the loader.
@@ -72,9 +59,9 @@ std::vector<std::string> entries(const corvane::Config_Record& record) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const fs::path input = work_file("input.sim");
-    std::ofstream(input, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+    corvane::test_support::write_bytes(input, std::string(bytes));
 
-    Quiet quiet;
+    Quiet_Sink quiet;
     corvane::Config_Record loaded(quiet);
     corvane::load_config_file(loaded, input);
     corvane::Config_Record expected(quiet);
