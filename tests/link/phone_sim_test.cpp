@@ -1,6 +1,7 @@
 #include "link/comm_functions.h"
 #include "link/qt_phone_link.h"
 #include "phone/phonebook_file.h"
+#include "tests/support/temp_folder.h"
 
 #include <QProcess>
 
@@ -13,19 +14,8 @@ using namespace corvane;
 
 #ifdef PHONE_SIM_PATH
 
-namespace {
-
-std::filesystem::path fresh_dir(const char* name) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-} // namespace
-
 TEST(Phone_Sim, serves_through_its_link_across_reopens_and_keeps_the_phonebook_on_stop) {
-    const auto dir = fresh_dir("phone_sim_run");
+    const test_support::Temp_Folder dir;
     const auto link = dir / "phone";
     const auto book = dir / "phonebook.txt";
     QProcess sim;
@@ -59,7 +49,7 @@ TEST(Phone_Sim, serves_through_its_link_across_reopens_and_keeps_the_phonebook_o
 }
 
 TEST(Phone_Sim, refuses_bad_options_and_files_it_must_not_touch) {
-    const auto dir = fresh_dir("phone_sim_refusals");
+    const test_support::Temp_Folder dir;
     std::filesystem::create_directories(dir / "a_directory");
     {
         std::ofstream bad(dir / "bad.txt");
