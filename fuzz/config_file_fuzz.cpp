@@ -1,6 +1,7 @@
 // The configuration loader under arbitrary file contents: it hands each entry the line the file
 // holds for it (checked against a separate reading of the same bytes), the form's rules survive
-// whatever arrives, and what was loaded saves and loads back unchanged.
+// whatever arrives, and what was loaded saves and loads back unchanged, unless an entry holds a
+// CR, which the save refuses without writing.
 #include "model/config_record.h"
 #include "model/entry_table.h"
 #include "model/error.h"
@@ -10,6 +11,7 @@
 #include "tests/support/require.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -74,7 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     corvane::load_config_file(form.record(), input);
 
     const fs::path copy = work_file("copy.sim");
-    corvane::save_config_file(loaded, copy);
+    fs::remove(copy);
+    try {
+        corvane::save_config_file(loaded, copy);
+    } catch (const corvane::Error&) {
+        // A lone CR loads as part of its entry, but a *.sim file cannot keep it: the save
+        // refuses such an entry and writes nothing.
+        const auto texts = entries(loaded);
+        require(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find('\r') != std::string::npos;
+        }));
+        require(!fs::exists(copy));
+        return 0;
+    }
     corvane::Config_Record reloaded(quiet);
     corvane::load_config_file(reloaded, copy);
     require(entries(reloaded) == entries(loaded));
