@@ -6,45 +6,29 @@
 #include "link/port_opener.h"
 #include "link/qt_phone_link.h"
 #include "phone/threaded_phone.h"
+#include "tests/support/cpu_time.h"
+#include "tests/support/phonebooks.h"
+#include "tests/support/programmer.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace corvane;
+using namespace corvane::test_support;
 using namespace std::chrono;
 
 namespace {
-
-double cpu_ms() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 double seconds_since(steady_clock::time_point start) {
     return duration<double>(steady_clock::now() - start).count();
 }
 
-struct Program {
-    explicit Program(std::int32_t limit) { settings.Timeout_for_command = limit; }
-    At_Exchange& send(std::string command) {
-        link.exchange().Command_Text = std::move(command);
-        link.exchange().Send_Command();
-        return link.exchange();
-    }
-    Port_Settings settings;
-    Port_Handle handle;
-    Qt_Phone_Link link{handle, settings};
-};
-
 void idle_wait(const char* what, Port_Handle handle, std::int32_t limit) {
-    Program program(limit);
+    Link_Program program(limit);
     program.handle = std::move(handle);
     const double cpu_before = cpu_ms();
     const auto start = steady_clock::now();
@@ -56,14 +40,9 @@ void idle_wait(const char* what, Port_Handle handle, std::int32_t limit) {
 }
 
 Phonebook sixteen_entries() {
-    const char* values[16] = {"0612345678", "0698765432", "112",      "",
-                              "1234567",    "90",         "15",       "3",
-                              "00010000",   "11000000",   "00000001", "10101010",
-                              "01010101",   "00110011",   "11110000", "00001111"};
-    Phonebook book;
-    for (int i = 0; i < 16; ++i)
-        book.store(81 + i, {values[i], 129, ""});
-    return book;
+    return phonebook_of({"0612345678", "0698765432", "112", "", "1234567", "90", "15", "3",
+                         "00010000", "11000000", "00000001", "10101010", "01010101", "00110011",
+                         "11110000", "00001111"});
 }
 
 // The least time one command and its answer can take on the wire: every byte of the command up to
@@ -102,7 +81,7 @@ void full_read(const char* what, Phone_Options options, int runs, bool through_d
         auto bytes_sent = [&] {
             return with_phone([](Simulated_Phone& p) { return p.bytes_sent(); });
         };
-        Program program(1000);
+        Link_Program program(1000);
         program.handle = ports.Open_Port(through_demo ? "DEMO" : phone.path(),
                                          std::to_string(options.wire_baud), "None");
         std::vector<std::string> commands{"AT+CPBS=\"SM\"\r\n"};

@@ -1,47 +1,36 @@
 // The configuration loader under arbitrary file contents: it hands each entry the line the file
 // holds for it (checked against a separate reading of the same bytes), the form's rules survive
-// whatever arrives, and what was loaded saves and loads back unchanged.
+// whatever arrives, and what was loaded saves and loads back unchanged, unless an entry holds a
+// CR, which the save refuses without writing.
 #include "model/config_record.h"
 #include "model/entry_table.h"
 #include "model/error.h"
 #include "model/main_form_model.h"
 #include "storage/config_file.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/require.h"
+#include "tests/support/temp_folder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using corvane::test_support::Quiet_Sink;
+using corvane::test_support::require;
 
-struct Quiet : corvane::Error_Sink, corvane::Beeper {
-    void show_error(const std::string&) override {}
-    void beep() override {}
-};
-
-void require(bool holds) {
-    if (!holds)
-        std::abort();
-}
-
+// Memory-backed where there is such a folder: every run writes files. Made at the first run and
+// removed when the program exits.
 fs::path work_file(const char* name) {
-    // Memory-backed where there is such a folder: every run writes files. Never destroyed, so that
-    // the clean-up at exit still has it.
-    static const fs::path* folder = [] {
-        fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        auto made = new fs::path(base / ("corvane-config-fuzz-" + std::to_string(::getpid())));
-        fs::create_directories(*made);
-        std::atexit([] { fs::remove_all(*folder); });
-        return made;
-    }();
-    return *folder / name;
+    static const corvane::test_support::Temp_Folder folder(
+        fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+    return folder / name;
 }
 
 // The lines as the file format defines them, read independently of the loader.
@@ -72,9 +61,9 @@ std::vector<std::string> entries(const corvane::Config_Record& record) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const fs::path input = work_file("input.sim");
-    std::ofstream(input, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+    corvane::test_support::write_bytes(input, std::string(bytes));
 
-    Quiet quiet;
+    Quiet_Sink quiet;
     corvane::Config_Record loaded(quiet);
     corvane::load_config_file(loaded, input);
     corvane::Config_Record expected(quiet);
@@ -87,7 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     corvane::load_config_file(form.record(), input);
 
     const fs::path copy = work_file("copy.sim");
-    corvane::save_config_file(loaded, copy);
+    fs::remove(copy);
+    try {
+        corvane::save_config_file(loaded, copy);
+    } catch (const corvane::Error&) {
+        // A lone CR loads as part of its entry, but a *.sim file cannot keep it: the save
+        // refuses such an entry and writes nothing.
+        const auto texts = entries(loaded);
+        require(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find('\r') != std::string::npos;
+        }));
+        require(!fs::exists(copy));
+        return 0;
+    }
     corvane::Config_Record reloaded(quiet);
     corvane::load_config_file(reloaded, copy);
     require(entries(reloaded) == entries(loaded));

@@ -1,6 +1,7 @@
 // The form model under arbitrary operator input and program assignments: every flag word stays
 // eight '0'/'1' characters, and no rule recurses without end or fails outside a catch point.
 #include "model/main_form_model.h"
+#include "tests/support/recording_sink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +9,6 @@
 #include <string>
 
 namespace {
-
-struct Quiet_Sink : corvane::Error_Sink, corvane::Beeper {
-    void show_error(const std::string&) override {}
-    void beep() override {}
-};
 
 class Bytes {
 public:
@@ -35,7 +31,7 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Quiet_Sink sink;
+    corvane::test_support::Quiet_Sink sink;
     corvane::Main_Form_Model form(sink, sink);
     form.run_start_up_rules();
     Bytes in(data, size);

@@ -1,21 +1,14 @@
 // The INI text under arbitrary bytes: reading keeps every byte, a write changes only its own line
 // or adds one, and what was written reads back.
 #include "storage/ini_text.h"
+#include "tests/support/require.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-namespace {
-
-void require(bool holds) {
-    if (!holds)
-        std::abort();
-}
-
-} // namespace
+using corvane::test_support::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,11 +1,14 @@
 // The command-line programmer run as a process against the simulated phone on a pseudo-terminal.
 #include "model/main_form_model.h"
 #include "tests/link/pty_phone.h"
+#include "tests/support/phonebooks.h"
+#include "tests/support/read_until.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,13 +17,15 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace corvane;
+using namespace corvane::test_support;
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,15 +42,9 @@ struct Result {
     }
 };
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Runs a program with its output and errors in files, and waits for it.
 Result run(const std::string& program, std::vector<std::string> args) {
-    fs::path dir = fs::temp_directory_path() / ("cli-run-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const Temp_Folder dir;
     pid_t child = fork();
     if (child == 0) {
         freopen((dir / "out").c_str(), "w", stdout);
@@ -59,44 +58,23 @@ Result run(const std::string& program, std::vector<std::string> args) {
     }
     int status = 0;
     waitpid(child, &status, 0);
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "out"), slurp(dir / "err")};
-    fs::remove_all(dir);
-    return r;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir / "out"),
+            read_bytes(dir / "err")};
 }
 
 Result run_corvane(std::vector<std::string> args) {
     return run(CORVANE_PATH, std::move(args));
 }
 
-struct Temp_Dir {
-    fs::path path = fs::temp_directory_path() /
-                    ("cli-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    Temp_Dir() { fs::create_directories(path); }
-    ~Temp_Dir() { fs::remove_all(path); }
-    fs::path operator/(const std::string& name) const { return path / name; }
-    static inline int counter = 0;
-};
-
 // Every run keeps its backups in a folder of the test's own, never in the user's: the shared one,
 // or while one lives, a test's own.
 class State_Home {
 public:
-    State_Home() {
-        if (const char* previous = std::getenv("XDG_STATE_HOME"))
-            previous_ = previous;
-        setenv("XDG_STATE_HOME", dir_.path.c_str(), 1);
-    }
-    ~State_Home() {
-        if (previous_)
-            setenv("XDG_STATE_HOME", previous_->c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
-    }
-    fs::path backups() const { return dir_.path / "corvane" / "backups"; }
+    fs::path backups() const { return dir_.path() / "corvane" / "backups"; }
 
 private:
-    std::optional<std::string> previous_;
-    Temp_Dir dir_;
+    Temp_Folder dir_;
+    Scoped_Variable variable_{"XDG_STATE_HOME", dir_.path().string()};
 };
 
 const State_Home shared_state_home;
@@ -113,17 +91,6 @@ std::string sim_file(const std::vector<std::string>& lines) {
     return text;
 }
 
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-Phonebook phonebook_of(const std::vector<std::string>& numbers) {
-    Phonebook book;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        book.store(81 + static_cast<int>(i), {numbers[i], 129, ""});
-    return book;
-}
-
 // Another program on the line changes an entry: one write command, straight to the device.
 void change_behind_its_back(const std::string& device, const std::string& command) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
@@ -134,17 +101,38 @@ void change_behind_its_back(const std::string& device, const std::string& comman
     tcsetattr(fd, TCSANOW, &tio);
     std::string line = command + "\r";
     ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    std::string answer;
-    pollfd p{fd, POLLIN, 0};
-    while (answer.find("OK\r\n") == std::string::npos && poll(&p, 1, 2000) > 0) {
-        char buffer[256];
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        answer.append(buffer, static_cast<std::size_t>(n));
-    }
+    const std::string answer = read_until(fd, "OK\r\n");
     close(fd);
     EXPECT_NE(answer.find("OK\r\n"), std::string::npos) << answer;
+}
+
+// Whether `text` is `pattern`, where each "…" in the pattern stands for any text.
+bool matches(std::string_view text, std::string_view pattern) {
+    const std::string_view any = "…";
+    const std::size_t first = pattern.find(any);
+    if (first == std::string_view::npos)
+        return text == pattern;
+    if (!text.starts_with(pattern.substr(0, first)))
+        return false;
+    text.remove_prefix(first);
+    pattern.remove_prefix(first + any.size());
+    for (std::size_t next; (next = pattern.find(any)) != std::string_view::npos;
+         pattern.remove_prefix(next + any.size())) {
+        const std::size_t at = text.find(pattern.substr(0, next));
+        if (at == std::string_view::npos)
+            return false;
+        text.remove_prefix(at + next);
+    }
+    return text.ends_with(pattern);
+}
+
+// The regular files in a folder and what they hold.
+std::map<std::string, std::string> files_in(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& item : fs::directory_iterator(folder))
+        if (item.is_regular_file())
+            files[item.path().filename().string()] = read_bytes(item.path());
+    return files;
 }
 
 std::vector<std::string> port_options(const Pty_Phone& phone) {
@@ -160,18 +148,18 @@ std::vector<std::string> with(std::vector<std::string> a, const std::vector<std:
 
 TEST(Command_Line_Programmer, read_saves_what_the_rules_make_of_the_sim) {
     Pty_Phone phone({}, phonebook_of(configuration));
-    Temp_Dir dir;
+    Temp_Folder dir;
     Result r = run_corvane(with({"read", (dir / "unit.sim").string()}, port_options(phone)));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.last_line(), "Reading OK");
     EXPECT_EQ(r.err, "") << "no progress noise when standard error is not a terminal";
-    EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+    EXPECT_EQ(read_bytes(dir / "unit.sim"), sim_file(configuration));
 }
 
 TEST(Command_Line_Programmer, write_then_verify_and_find_an_entry_changed_behind_its_back) {
     Pty_Phone phone;
-    Temp_Dir dir;
-    write_file(dir / "unit.sim", sim_file(configuration));
+    Temp_Folder dir;
+    write_bytes(dir / "unit.sim", sim_file(configuration));
     Result written = run_corvane(with({"write", (dir / "unit.sim").string()}, port_options(phone)));
     EXPECT_EQ(written.code, 0) << written.err;
     EXPECT_EQ(written.last_line(), "Writing OK");
@@ -190,7 +178,7 @@ TEST(Command_Line_Programmer, write_then_verify_and_find_an_entry_changed_behind
 
 TEST(Command_Line_Programmer, erase_empties_the_entries) {
     Pty_Phone phone({}, phonebook_of(configuration));
-    Temp_Dir dir;
+    Temp_Folder dir;
     Result erased = run_corvane(with({"erase"}, port_options(phone)));
     EXPECT_EQ(erased.code, 0) << erased.err;
     EXPECT_EQ(erased.last_line(), "Erase OK");
@@ -198,82 +186,111 @@ TEST(Command_Line_Programmer, erase_empties_the_entries) {
     EXPECT_EQ(read.code, 0);
     std::vector<std::string> empty(8, "");
     empty.resize(16, "00000000");
-    EXPECT_EQ(slurp(dir / "empty.sim"), sim_file(empty));
+    EXPECT_EQ(read_bytes(dir / "empty.sim"), sim_file(empty));
 }
 
 TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
-    Temp_Dir dir;
-    write_file(dir / "unit.sim", sim_file(configuration));
-    const std::string file = (dir / "unit.sim").string();
-    {
-        Phone_Options options;
-        options.select_error = true;
-        Pty_Phone phone(options);
-        Result r = run_corvane(with({"write", file}, port_options(phone)));
-        EXPECT_EQ(r.code, 3);
-        EXPECT_EQ(r.last_line(), "Phone error");
-    }
-    {
-        Phone_Options options;
-        options.fault_location = 90;
-        options.fault = Location_Fault::silence;
-        Pty_Phone phone(options);
-        Result r = run_corvane(with({"read", (dir / "out.sim").string()}, port_options(phone)));
-        EXPECT_EQ(r.code, 4);
-        EXPECT_EQ(r.last_line(), "Connection error");
-        EXPECT_FALSE(fs::exists(dir / "out.sim")) << "a failed read writes no file";
-    }
-    {
-        Result r = run_corvane({"erase", "--port", "/dev/no-such-modem", "--timeout", "300"});
-        EXPECT_EQ(r.code, 4);
-        EXPECT_EQ(r.last_line(), "Connection error");
-        EXPECT_NE(r.err.find("/dev/no-such-modem"), std::string::npos) << r.err;
-    }
-    {
-        Pty_Phone phone;
-        Result r =
-            run_corvane(with({"write", (dir / "missing.sim").string()}, port_options(phone)));
-        EXPECT_EQ(r.code, 5);
-        EXPECT_EQ(r.err, "File not found.\n");
-    }
-    {
-        ASSERT_EQ(mkfifo((dir / "pipe.sim").c_str(), 0666), 0);
-        Result r = run_corvane({"describe", (dir / "pipe.sim").string()});
-        EXPECT_EQ(r.code, 5);
-        EXPECT_EQ(r.err, "Not a regular file (a named pipe)\n");
-        EXPECT_EQ(r.out, "");
-    }
-    {
-        std::vector<std::string> numbers = configuration;
-        numbers[1] = "69\x1a"
+    Temp_Folder dir;
+    write_bytes(dir / "unit.sim", sim_file(configuration));
+    write_bytes(dir / "kept.sim", "old\r\n");
+    write_bytes(dir / "unsafe.sim", "1\r\n2\r\n3\"ATD112;\r\n");
+    ASSERT_EQ(mkfifo((dir / "pipe.sim").c_str(), 0666), 0);
+    const auto in_dir = [&dir](const char* name) { return (dir / name).string(); };
+    std::vector<std::string> with_ctrl_z = configuration;
+    with_ctrl_z[1] = "69\x1a"
                      "8"; // what a *.sim file reads as its end
-        Pty_Phone phone({}, phonebook_of(numbers));
-        write_file(dir / "kept.sim", "old\r\n");
-        Result r = run_corvane(with({"read", (dir / "kept.sim").string()}, port_options(phone)));
-        EXPECT_EQ(r.code, 5);
+    Phone_Options refusing_select;
+    refusing_select.select_error = true;
+    Phone_Options silent_at_90;
+    silent_at_90.fault_location = 90;
+    silent_at_90.fault = Location_Fault::silence;
+
+    struct Failure {
+        const char* what;
+        std::optional<Phone_Options> phone; // none: no phone, the arguments name the port
+        std::vector<std::string> on_sim;
+        std::vector<std::string> args;
+        int code;
+        std::string last_line; // of standard output; empty: nothing is printed there
+        std::string err;       // "…" stands for any text
+    };
+    const Failure failures[] = {
+        {"the phone refuses the select command",
+         refusing_select,
+         {},
+         {"write", in_dir("unit.sim")},
+         3,
+         "Phone error",
+         "…"},
+        {"the phone falls silent",
+         silent_at_90,
+         configuration,
+         {"read", in_dir("out.sim")},
+         4,
+         "Connection error",
+         "…"},
+        {"no such device",
+         std::nullopt,
+         {},
+         {"erase", "--port", "/dev/no-such-modem", "--timeout", "300"},
+         4,
+         "Connection error",
+         "…/dev/no-such-modem…"},
+        {"no such file",
+         Phone_Options(),
+         {},
+         {"write", in_dir("missing.sim")},
+         5,
+         "",
+         "File not found.\n"},
+        {"not a regular file",
+         std::nullopt,
+         {},
+         {"describe", in_dir("pipe.sim")},
+         5,
+         "",
+         "Not a regular file (a named pipe)\n"},
         // The backup of what the SIM held cannot keep the byte either, and says so first.
-        EXPECT_TRUE(r.err.starts_with("No backup of the SIM was kept.")) << r.err;
-        EXPECT_TRUE(r.err.ends_with("\nEntry 82 cannot be saved: its character 3 is byte 26 "
-                                    "(Ctrl-Z), which a *.sim file cannot keep; the file was not "
-                                    "changed.\n"))
-            << r.err;
-        EXPECT_EQ(slurp(dir / "kept.sim"), "old\r\n");
-    }
-    {
-        Pty_Phone phone({}, phonebook_of(configuration));
-        write_file(dir / "unsafe.sim", "1\r\n2\r\n3\"ATD112;\r\n");
-        Result r = run_corvane(with({"write", (dir / "unsafe.sim").string()}, port_options(phone)));
-        EXPECT_EQ(r.code, 5);
-        EXPECT_EQ(r.err, "Entry 83 cannot be sent to the phone: its character 2 is a double quote; "
-                         "nothing was written to the SIM.\n");
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(phone.phonebook(), phonebook_of(configuration));
+        {"a byte the file cannot keep",
+         Phone_Options(),
+         with_ctrl_z,
+         {"read", in_dir("kept.sim")},
+         5,
+         "",
+         "No backup of the SIM was kept.…\nEntry 82 cannot be saved: its character 3 is byte 26 "
+         "(Ctrl-Z), which a *.sim file cannot keep; the file was not changed.\n"},
+        {"a byte the phone cannot take",
+         Phone_Options(),
+         configuration,
+         {"write", in_dir("unsafe.sim")},
+         5,
+         "",
+         "Entry 83 cannot be sent to the phone: its character 2 is a double quote; nothing was "
+         "written to the SIM.\n"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        const auto files_before = files_in(dir.path());
+        std::optional<Pty_Phone> phone;
+        if (f.phone)
+            phone.emplace(*f.phone, phonebook_of(f.on_sim));
+        Result r = run_corvane(phone ? with(f.args, port_options(*phone)) : f.args);
+        EXPECT_EQ(r.code, f.code);
+        EXPECT_EQ(r.last_line(), f.last_line) << r.out;
+        if (f.last_line.empty()) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_TRUE(matches(r.err, f.err)) << r.err;
+        EXPECT_EQ(files_in(dir.path()), files_before) << "a failed run changes no file";
+        if (phone) {
+            EXPECT_EQ(phone->phonebook(), phonebook_of(f.on_sim)) << "a failed run changes the SIM";
+        }
     }
 }
 
 TEST(Command_Line_Programmer, the_port_is_taken_exactly_as_given) {
     Pty_Phone phone({}, phonebook_of(configuration));
-    Temp_Dir dir;
+    Temp_Folder dir;
     const fs::path spaced = dir / "my modem";
     fs::create_symlink(phone.path(), spaced);
     Result whole = run_corvane({"read", (dir / "unit.sim").string(), "--port", spaced.string()});
@@ -295,7 +312,7 @@ TEST(Command_Line_Programmer, the_port_is_taken_exactly_as_given) {
 
 TEST(Command_Line_Programmer, a_device_another_program_holds_under_any_name_is_in_use) {
     Pty_Phone phone({}, phonebook_of(configuration));
-    Temp_Dir dir;
+    Temp_Folder dir;
     fs::create_symlink(phone.path(), dir / "modem");
     const int held = open(phone.path().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(held, 0);
@@ -338,12 +355,12 @@ TEST(Command_Line_Programmer, usage_errors_are_refused_before_anything_runs) {
 
 TEST(Command_Line_Programmer, a_trace_holds_every_command_and_answer_line) {
     Pty_Phone phone({}, phonebook_of(configuration));
-    Temp_Dir dir;
+    Temp_Folder dir;
     Result r = run_corvane(
         with({"read", (dir / "unit.sim").string(), "--trace", (dir / "trace.log").string()},
              port_options(phone)));
     ASSERT_EQ(r.code, 0) << r.err;
-    std::istringstream trace(slurp(dir / "trace.log"));
+    std::istringstream trace(read_bytes(dir / "trace.log"));
     std::vector<std::string> sent, received;
     for (std::string line; std::getline(trace, line);) {
         ASSERT_GE(line.size(), 12u) << line;
@@ -358,8 +375,8 @@ TEST(Command_Line_Programmer, a_trace_holds_every_command_and_answer_line) {
 }
 
 TEST(Command_Line_Programmer, describe_names_every_option_as_the_window_does) {
-    Temp_Dir dir;
-    write_file(dir / "unit.sim", sim_file(configuration));
+    Temp_Folder dir;
+    write_bytes(dir / "unit.sim", sim_file(configuration));
     Result defaults = run_corvane({"describe"});
     Result loaded = run_corvane({"describe", (dir / "unit.sim").string()});
     ASSERT_EQ(defaults.code, 0);
@@ -381,14 +398,14 @@ TEST(Command_Line_Programmer, describe_names_every_option_as_the_window_does) {
 
 TEST(Command_Line_Programmer, port_and_limit_come_from_the_settings_file_beside_the_program) {
     Pty_Phone phone({}, phonebook_of(configuration));
-    Temp_Dir dir;
+    Temp_Folder dir;
     fs::copy_file(CORVANE_PATH, dir / "corvane");
     fs::permissions(dir / "corvane", fs::perms::owner_all, fs::perm_options::add);
-    write_file(dir / "Corvane_Programmer.ini",
-               "[Settings]\r\nPort_Number=" + phone.path() + "\r\nTimeout_for_command=300\r\n");
+    write_bytes(dir / "Corvane_Programmer.ini",
+                "[Settings]\r\nPort_Number=" + phone.path() + "\r\nTimeout_for_command=300\r\n");
     Result r = run((dir / "corvane").string(), {"read", (dir / "unit.sim").string()});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+    EXPECT_EQ(read_bytes(dir / "unit.sim"), sim_file(configuration));
 }
 
 namespace {
@@ -403,13 +420,6 @@ std::vector<fs::path> backups_in(const fs::path& folder) {
     return found;
 }
 
-std::vector<std::string> numbers_in(const Phonebook& book) {
-    std::vector<std::string> numbers;
-    for (int n = 81; n <= 96; ++n)
-        numbers.push_back(book.find(n) ? book.find(n)->number : "<none>");
-    return numbers;
-}
-
 const std::vector<std::string> other_configuration{
     "611111111", "622222222", "633333333", "",         "1",        "0",
     "15",        "2",         "00010000",  "00000001", "00000000", "00000000",
@@ -420,7 +430,7 @@ const std::vector<std::string> other_configuration{
 TEST(Command_Line_Backups, read_and_verify_keep_what_they_read_and_backups_lists_them_newest) {
     State_Home home;
     Pty_Phone phone({}, phonebook_of(configuration));
-    Temp_Dir dir;
+    Temp_Folder dir;
     const std::string file = (dir / "unit.sim").string();
     ASSERT_EQ(run_corvane(with({"read", file}, port_options(phone))).code, 0);
     ASSERT_EQ(run_corvane(with({"verify", file}, port_options(phone))).code, 0);
@@ -428,7 +438,7 @@ TEST(Command_Line_Backups, read_and_verify_keep_what_they_read_and_backups_lists
     const auto backups = backups_in(home.backups());
     ASSERT_EQ(backups.size(), 2u);
     for (const auto& backup : backups)
-        EXPECT_EQ(slurp(backup), sim_file(configuration)) << backup;
+        EXPECT_EQ(read_bytes(backup), sim_file(configuration)) << backup;
     EXPECT_EQ(fs::status(home.backups()).permissions(), fs::perms::owner_all);
 
     Result listed = run_corvane({"backups"});
@@ -439,8 +449,8 @@ TEST(Command_Line_Backups, read_and_verify_keep_what_they_read_and_backups_lists
 TEST(Command_Line_Backups, write_and_erase_with_backup_keep_the_sim_as_it_was_before) {
     State_Home home;
     Pty_Phone phone({}, phonebook_of(configuration));
-    Temp_Dir dir;
-    write_file(dir / "other.sim", sim_file(other_configuration));
+    Temp_Folder dir;
+    write_bytes(dir / "other.sim", sim_file(other_configuration));
 
     Result written =
         run_corvane(with({"write", (dir / "other.sim").string(), "--backup"}, port_options(phone)));
@@ -449,14 +459,14 @@ TEST(Command_Line_Backups, write_and_erase_with_backup_keep_the_sim_as_it_was_be
     EXPECT_EQ(numbers_in(phone.phonebook()), other_configuration);
     auto backups = backups_in(home.backups());
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(slurp(backups[0]), sim_file(configuration));
+    EXPECT_EQ(read_bytes(backups[0]), sim_file(configuration));
 
     Result erased = run_corvane(with({"erase", "--backup"}, port_options(phone)));
     EXPECT_EQ(erased.code, 0) << erased.err;
     EXPECT_EQ(phone.phonebook().used(), 0u);
     backups = backups_in(home.backups());
     ASSERT_EQ(backups.size(), 2u);
-    EXPECT_EQ(slurp(backups[0]), sim_file(other_configuration));
+    EXPECT_EQ(read_bytes(backups[0]), sim_file(other_configuration));
 
     // Without the option, a write keeps nothing.
     ASSERT_EQ(run_corvane(with({"write", (dir / "other.sim").string()}, port_options(phone))).code,
@@ -465,8 +475,8 @@ TEST(Command_Line_Backups, write_and_erase_with_backup_keep_the_sim_as_it_was_be
 }
 
 TEST(Command_Line_Backups, a_failed_read_before_the_change_leaves_the_sim_untouched) {
-    Temp_Dir dir;
-    write_file(dir / "other.sim", sim_file(other_configuration));
+    Temp_Folder dir;
+    write_bytes(dir / "other.sim", sim_file(other_configuration));
     Phone_Options refusing;
     refusing.scripted_answers["AT+CPBR=88"] = "\r\nERROR\r\n";
     Phone_Options silent;
@@ -507,11 +517,11 @@ TEST(Command_Line_Backups, a_failed_read_before_the_change_leaves_the_sim_untouc
 
 TEST(Command_Line_Backups, a_backup_that_cannot_be_written_is_reported_and_the_command_goes_on) {
     State_Home home; // put back when the test ends
-    Temp_Dir dir;
-    write_file(dir / "in the way", "");
+    Temp_Folder dir;
+    write_bytes(dir / "in the way", "");
     setenv("XDG_STATE_HOME", (dir / "in the way").c_str(), 1);
     Pty_Phone phone({}, phonebook_of(configuration));
-    write_file(dir / "other.sim", sim_file(other_configuration));
+    write_bytes(dir / "other.sim", sim_file(other_configuration));
     const std::string reported = "No backup of the SIM was kept. Cannot create the backup folder " +
                                  (dir / "in the way/corvane").string() + ": Not a directory.\n";
 
@@ -522,7 +532,7 @@ TEST(Command_Line_Backups, a_backup_that_cannot_be_written_is_reported_and_the_c
 
     EXPECT_EQ(read.code, 0);
     EXPECT_EQ(read.err, reported);
-    EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+    EXPECT_EQ(read_bytes(dir / "unit.sim"), sim_file(configuration));
     EXPECT_EQ(written.code, 0);
     EXPECT_EQ(written.err, reported);
     EXPECT_EQ(numbers_in(phone.phonebook()), other_configuration);
@@ -531,13 +541,13 @@ TEST(Command_Line_Backups, a_backup_that_cannot_be_written_is_reported_and_the_c
 }
 
 TEST(Command_Line_Programmer, values_from_files_and_phones_are_printed_escaped) {
-    Temp_Dir dir;
+    Temp_Folder dir;
     std::vector<std::string> lines = configuration;
     lines[0] = "6\x1b]0;owned\x07"; // would retitle the terminal
     lines[4] = "\x1b[2J4711";       // would clear it
     lines[5] = "1\r"
                "Entry 85: expected \"x\""; // not an integer: shown in an error
-    write_file(dir / "odd.sim", sim_file(lines));
+    write_bytes(dir / "odd.sim", sim_file(lines));
     std::vector<std::string> on_sim = configuration;
     on_sim[1] = "69\x1b[1AEntry 99"; // would overwrite the line printed before it
     Pty_Phone phone({}, phonebook_of(on_sim));
@@ -569,14 +579,14 @@ TEST(Command_Line_Programmer, a_new_run_does_not_take_the_late_answer_of_the_run
     options.late_location = 85;
     options.late_delay = std::chrono::milliseconds(1600);
     Pty_Phone phone(options, phonebook_of(configuration));
-    Temp_Dir dir;
+    Temp_Folder dir;
     std::vector<std::string> first_file = configuration;
     first_file[85 - 81] = "1234";
-    write_file(dir / "first.sim", sim_file(first_file));
+    write_bytes(dir / "first.sim", sim_file(first_file));
     std::vector<std::string> second_file = configuration;
     for (int n = 81; n <= 88; ++n)
         second_file[n - 81] = "7";
-    write_file(dir / "second.sim", sim_file(second_file));
+    write_bytes(dir / "second.sim", sim_file(second_file));
     const std::vector<std::string> slow = {"--port", phone.path(), "--timeout", "1000"};
 
     Result first = run_corvane(with(
@@ -585,11 +595,11 @@ TEST(Command_Line_Programmer, a_new_run_does_not_take_the_late_answer_of_the_run
     EXPECT_NE(first.err.find("No answer to AT+CPBW=85,\"1234\" (entry 85) within 1.0 s."),
               std::string::npos)
         << first.err;
-    EXPECT_NE(slurp(dir / "first.log")
+    EXPECT_NE(read_bytes(dir / "first.log")
                   .find(" ! time-out: no answer to AT+CPBW=85,\"1234\" "
                         "within 1.0 s\n"),
               std::string::npos)
-        << slurp(dir / "first.log");
+        << read_bytes(dir / "first.log");
 
     // Only that write was slow; the phone now refuses entry 90.
     Phone_Options in_time;
@@ -610,16 +620,16 @@ TEST(Command_Line_Programmer, a_new_run_does_not_take_the_late_answer_of_the_run
     for (int n = 81; n <= 96; ++n)
         held.push_back(phone.phonebook().find(n)->number);
     EXPECT_EQ(held, expected);
-    EXPECT_NE(
-        slurp(dir / "second.log").find(" ! set aside: OK came before the echo of AT+CPBS=\"SM\"\n"),
-        std::string::npos)
-        << slurp(dir / "second.log");
+    EXPECT_NE(read_bytes(dir / "second.log")
+                  .find(" ! set aside: OK came before the echo of AT+CPBS=\"SM\"\n"),
+              std::string::npos)
+        << read_bytes(dir / "second.log");
 }
 
 TEST(Command_Line_Programmer, a_trace_that_cannot_be_kept_stops_the_run_before_the_phone) {
     Pty_Phone phone({}, phonebook_of(configuration));
-    Temp_Dir dir;
-    write_file(dir / "unit.sim", sim_file(configuration));
+    Temp_Folder dir;
+    write_bytes(dir / "unit.sim", sim_file(configuration));
     const std::string unit = (dir / "unit.sim").string();
     struct Case {
         std::vector<std::string> args;
@@ -634,22 +644,22 @@ TEST(Command_Line_Programmer, a_trace_that_cannot_be_kept_stops_the_run_before_t
         {{"verify", unit, "--trace", (dir / "no-such-folder" / "t.log").string()},
          5,
          "Cannot write the trace file"},
-        {{"erase", "--trace", dir.path.string()}, 5, "Cannot write the trace file"},
+        {{"erase", "--trace", dir.path().string()}, 5, "Cannot write the trace file"},
     };
     for (const Case& c : cases) {
         Result r = run_corvane(with(c.args, port_options(phone)));
         EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args);
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
-    EXPECT_EQ(slurp(dir / "unit.sim"), sim_file(configuration));
+    EXPECT_EQ(read_bytes(dir / "unit.sim"), sim_file(configuration));
     EXPECT_EQ(phone.with_phone([](Simulated_Phone& p) { return p.bytes_received(); }), 0u)
         << "the phone was touched";
 }
 
 TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
     using namespace std::chrono_literals;
-    Temp_Dir dir;
-    write_file(dir / "unit.sim", sim_file(configuration));
+    Temp_Folder dir;
+    write_bytes(dir / "unit.sim", sim_file(configuration));
     const std::string unit = (dir / "unit.sim").string(), back = (dir / "back.sim").string();
     struct Dialect {
         const char* name;
@@ -695,7 +705,7 @@ TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
         EXPECT_EQ(verified.code, 0) << verified.out << verified.err;
         Result read = run_corvane(with({"read", back}, port_options(phone)));
         EXPECT_EQ(read.code, 0) << read.err;
-        EXPECT_EQ(slurp(back), sim_file(configuration));
+        EXPECT_EQ(read_bytes(back), sim_file(configuration));
         Result erased = run_corvane(with({"erase"}, port_options(phone)));
         EXPECT_EQ(erased.code, 0) << erased.err;
         EXPECT_EQ(phone.phonebook().used(), 0u);

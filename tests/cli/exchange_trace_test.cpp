@@ -1,12 +1,13 @@
 // The trace of one exchange: what was sent and received, the bytes set aside unread, time-outs.
-#include "../link/scripted_line.h"
 #include "cli/tracing_line.h"
+#include "tests/support/scripted_exchange.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 using namespace corvane;
+using namespace corvane::test_support;
 
 TEST(Tracing_Line, records_time_outs_and_the_bytes_discarded_unread) {
     std::ostringstream log;

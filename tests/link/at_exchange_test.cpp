@@ -1,4 +1,4 @@
-#include "tests/link/scripted_line.h"
+#include "tests/support/scripted_exchange.h"
 
 #include "link/comm_functions.h"
 
@@ -7,6 +7,7 @@
 #include <climits>
 
 using namespace corvane;
+using namespace corvane::test_support;
 
 namespace {
 

@@ -9,13 +9,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// What the phone holds at the start: rules leave every one of these texts as it is, and reading
-// one never changes an entry not yet read.
-const std::vector<std::string> on_phone{"111111111", "222222222", "333",      "444",
-                                        "5555",      "0",         "77",       "88",
-                                        "11100000",  "00000000",  "00000001", "00000001",
-                                        "11110000",  "00000010",  "00000100", "00001000"};
-
 struct Fault {
     std::string name;
     std::function<void(Phone_Options&)> configure;
@@ -77,7 +70,7 @@ TEST_P(Fault_Matrix_Op, every_failure_of_the_phone) {
         SCOPED_TRACE(std::string(op_name(op)) + ": " + fault.name);
         Phone_Options options;
         fault.configure(options);
-        Pty_Phone phone(options, phonebook_of(on_phone));
+        Pty_Phone phone(options, phonebook_of(stable_numbers));
         Programmer program(phone, 150);
         const std::vector<std::string> fields = program.entries();
         run_operation(program, op);
@@ -92,7 +85,8 @@ TEST_P(Fault_Matrix_Op, every_failure_of_the_phone) {
                                          : fault.stop_at == 97 ? 15
                                                                : fault.stop_at - 81);
 
-        expect_first_entries_done(program, phone.phonebook(), op, done, fields, on_phone, on_phone);
+        expect_first_entries_done(program, phone.phonebook(), op, done, fields, stable_numbers,
+                                  stable_numbers);
     }
 }
 
@@ -104,7 +98,7 @@ TEST(Fault_Matrix,
      the_far_end_closing_mid_operation_ends_in_a_connection_error_and_the_next_at_once) {
     for (Op op : {Op::read, Op::write, Op::erase}) {
         SCOPED_TRACE(op_name(op));
-        Pty_Phone phone({}, phonebook_of(on_phone));
+        Pty_Phone phone({}, phonebook_of(stable_numbers));
         Programmer program(phone, 300);
         program.view.on_progress = [&](int position) {
             if (position == 5)
@@ -128,8 +122,8 @@ TEST(Fault_Matrix,
 TEST(Fault_Matrix, a_port_reopened_mid_operation_carries_the_operation_on) {
     for (Op op : {Op::read, Op::write, Op::erase}) {
         SCOPED_TRACE(op_name(op));
-        Pty_Phone first({}, phonebook_of(on_phone));
-        Pty_Phone second({}, phonebook_of(on_phone));
+        Pty_Phone first({}, phonebook_of(stable_numbers));
+        Pty_Phone second({}, phonebook_of(stable_numbers));
         Programmer program(first, 300);
         const std::vector<std::string> fields = program.entries();
         program.view.on_progress = [&](int position) {
@@ -141,7 +135,7 @@ TEST(Fault_Matrix, a_port_reopened_mid_operation_carries_the_operation_on) {
         run_operation(program, op);
         EXPECT_EQ(program.view.status, ok_text(op));
         EXPECT_EQ(program.view.progress, 15);
-        std::vector<std::string> first_after = on_phone, second_after = on_phone;
+        std::vector<std::string> first_after = stable_numbers, second_after = stable_numbers;
         for (int i = 0; i < 16; ++i) {
             std::string& target = i < 5 ? first_after[i] : second_after[i];
             if (op == Op::write)
@@ -152,7 +146,7 @@ TEST(Fault_Matrix, a_port_reopened_mid_operation_carries_the_operation_on) {
         EXPECT_EQ(numbers_in(first.phonebook()), first_after);
         EXPECT_EQ(numbers_in(second.phonebook()), second_after);
         if (op == Op::read) {
-            EXPECT_EQ(program.entries(), on_phone);
+            EXPECT_EQ(program.entries(), stable_numbers);
         }
     }
 }

@@ -12,11 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::vector<std::string> on_phone{"111111111", "222222222", "333",      "444",
-                                        "5555",      "0",         "77",       "88",
-                                        "11100000",  "00000000",  "00000001", "00000001",
-                                        "11110000",  "00000010",  "00000100", "00001000"};
-
 constexpr std::int32_t limit = 250; // a command times out 300 ms after it was sent
 
 // What the fields show once a read has taken the phonebook in: an empty location empties its
@@ -89,7 +84,7 @@ TEST(Late_Answers, a_late_answer_is_never_taken_for_a_later_command) {
             options.late_select = c.late_at == 0;
             options.late_delay = c.late_by;
             options.echo = c.echo;
-            Pty_Phone phone(options, phonebook_of(on_phone));
+            Pty_Phone phone(options, phonebook_of(stable_numbers));
             auto first = std::make_unique<Programmer>(phone, limit);
             const std::vector<std::string> fields = first->entries();
             run_operation(*first, op);
@@ -99,7 +94,7 @@ TEST(Late_Answers, a_late_answer_is_never_taken_for_a_later_command) {
             EXPECT_EQ(first->view.progress, stop);
             std::vector<std::string> fields_after = fields;
             for (int i = 0; i < stop && op == Op::read; ++i)
-                fields_after[i] = on_phone[i];
+                fields_after[i] = stable_numbers[i];
             EXPECT_EQ(first->entries(), fields_after) << "a field set after the time-out";
 
             // Only that one command was slow; the second operation comes at once, in the same
@@ -144,7 +139,7 @@ TEST(Late_Answers, phonebook_lines_sent_after_the_ok_go_to_their_own_entries) {
             Phone_Options options;
             options.echo = echo;
             options.entries_after_ok = 30ms;
-            Phonebook book = phonebook_of(on_phone);
+            Phonebook book = phonebook_of(stable_numbers);
             book.erase(90);
             if (last_empty)
                 book.erase(96);
@@ -203,7 +198,7 @@ TEST(Late_Answers, a_refusal_is_a_phone_error_at_once_with_its_reason) {
         SCOPED_TRACE(c.what);
         Phone_Options options;
         c.configure(options);
-        Pty_Phone phone(options, phonebook_of(on_phone));
+        Pty_Phone phone(options, phonebook_of(stable_numbers));
         Programmer program(phone, limit);
         program.form.assign(85, "4711");
         QElapsedTimer timer;
@@ -223,7 +218,7 @@ TEST(Late_Answers, a_refusal_is_a_phone_error_at_once_with_its_reason) {
     // The PIN is never sent: the SIM stays locked.
     Phone_Options locked;
     locked.pin = "1234";
-    Pty_Phone phone(locked, phonebook_of(on_phone));
+    Pty_Phone phone(locked, phonebook_of(stable_numbers));
     Programmer program(phone, limit);
     program.operations.Read_SIM();
     program.operations.Read_SIM();

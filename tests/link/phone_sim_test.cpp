@@ -1,6 +1,8 @@
 #include "link/comm_functions.h"
 #include "link/qt_phone_link.h"
 #include "phone/phonebook_file.h"
+#include "tests/support/programmer.h"
+#include "tests/support/temp_folder.h"
 
 #include <QProcess>
 
@@ -13,19 +15,8 @@ using namespace corvane;
 
 #ifdef PHONE_SIM_PATH
 
-namespace {
-
-std::filesystem::path fresh_dir(const char* name) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-} // namespace
-
 TEST(Phone_Sim, serves_through_its_link_across_reopens_and_keeps_the_phonebook_on_stop) {
-    const auto dir = fresh_dir("phone_sim_run");
+    const test_support::Temp_Folder dir;
     const auto link = dir / "phone";
     const auto book = dir / "phonebook.txt";
     QProcess sim;
@@ -35,20 +26,14 @@ TEST(Phone_Sim, serves_through_its_link_across_reopens_and_keeps_the_phonebook_o
     const std::string device = sim.readLine().trimmed().toStdString();
     EXPECT_EQ(std::filesystem::read_symlink(link), device);
 
-    Port_Settings settings;
-    settings.Timeout_for_command = 500;
-    Port_Handle handle;
-    Qt_Phone_Link phone_link(handle, settings);
-    At_Exchange& exchange = phone_link.exchange();
+    test_support::Link_Program program(500);
     for (const char* command : {"AT+CPBW=81,\"5550\"\r\n", "AT+CPBR=81\r\n"}) {
-        handle = Open_Port(link.string(), "9600", "None");
-        ASSERT_TRUE(handle.is_open()) << handle.failure();
-        exchange.Command_Text = command;
-        exchange.Send_Command();
-        EXPECT_TRUE(exchange.Got_OK) << command;
-        Close_Port(handle);
+        program.handle = Open_Port(link.string(), "9600", "None");
+        ASSERT_TRUE(program.handle.is_open()) << program.handle.failure();
+        EXPECT_TRUE(program.send(command).Got_OK) << command;
+        Close_Port(program.handle);
     }
-    EXPECT_EQ(exchange.CPBR_Line, "+CPBR: 81,\"5550\",129,\"\"");
+    EXPECT_EQ(program.link.exchange().CPBR_Line, "+CPBR: 81,\"5550\",129,\"\"");
 
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(5000));
@@ -59,7 +44,7 @@ TEST(Phone_Sim, serves_through_its_link_across_reopens_and_keeps_the_phonebook_o
 }
 
 TEST(Phone_Sim, refuses_bad_options_and_files_it_must_not_touch) {
-    const auto dir = fresh_dir("phone_sim_refusals");
+    const test_support::Temp_Folder dir;
     std::filesystem::create_directories(dir / "a_directory");
     {
         std::ofstream bad(dir / "bad.txt");

@@ -166,9 +166,7 @@ TEST(Phonebook_Operations, an_empty_location_answered_by_ok_alone_empties_its_fi
 TEST(Phonebook_Operations, a_read_value_that_fails_its_rule_is_shown_and_the_read_goes_on) {
     std::vector<std::string> on_phone = configuration;
     on_phone[86 - 81] = "1 2";
-    Phonebook book;
-    for (int n = 81; n <= 96; ++n)
-        book.store(n, {on_phone[n - 81], 129, ""});
+    const Phonebook book = phonebook_of(on_phone);
     Phone_Options options;
     // A SIM keeps what it was given; the blank reaches the program as it stands.
     options.scripted_answers["AT+CPBR=86"] = "\r\n+CPBR: 86,\"1 2\",129,\"\"\r\n\r\nOK\r\n";

@@ -6,6 +6,7 @@
 #include "link/port_opener.h"
 #include "model/error.h"
 #include "tests/link/pty_phone.h"
+#include "tests/support/temp_folder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -126,9 +127,7 @@ TEST(Open_Port, a_port_that_cannot_be_opened_gives_the_failed_value_and_its_reas
 
 TEST(Open_Port, any_two_names_of_one_device_exclude_each_other_until_it_is_closed) {
     Pty_Phone phone;
-    const auto folder = std::filesystem::path(testing::TempDir()) / "corvane_port_names";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const test_support::Temp_Folder folder;
     const std::string by_id = (folder / "usb-modem-if00").string();
     const std::string chained = (folder / "modem").string();
     std::filesystem::create_symlink(phone.path(), by_id);
@@ -146,7 +145,6 @@ TEST(Open_Port, any_two_names_of_one_device_exclude_each_other_until_it_is_close
             second = Open_Port(second_name, "9600", "None");
             EXPECT_TRUE(second.is_open()) << second_name << ": " << second.failure();
         }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Open_Port, a_bad_baud_text_raises_the_conversion_error_before_anything_is_opened) {

@@ -34,20 +34,6 @@ Phone_Options silent_on_81() {
     return options;
 }
 
-// The program's side: the port variable, the settings and the exchange on the Qt event loop.
-struct Program {
-    explicit Program(std::int32_t limit) { settings.Timeout_for_command = limit; }
-    At_Exchange& send(std::string command) {
-        link.exchange().Command_Text = std::move(command);
-        link.exchange().Send_Command();
-        return link.exchange();
-    }
-
-    Port_Settings settings;
-    Port_Handle handle;
-    Qt_Phone_Link link{handle, settings};
-};
-
 } // namespace
 
 TEST(Exchange_On_A_Pseudo_Terminal, answers_of_the_simulated_phone) {
@@ -93,7 +79,7 @@ TEST(Exchange_On_A_Pseudo_Terminal, answers_of_the_simulated_phone) {
         Phone_Options options;
         c.configure(options);
         Pty_Phone phone(options, two_entries());
-        Program program(250);
+        Link_Program program(250);
         program.handle = Open_Port(phone.path(), "9600", "None");
         ASSERT_TRUE(program.handle.is_open()) << program.handle.failure();
         const At_Exchange& e = program.send(c.command);
@@ -109,7 +95,7 @@ TEST(Exchange_On_A_Pseudo_Terminal, answers_of_the_simulated_phone) {
 
 TEST(Exchange_On_A_Pseudo_Terminal, a_phonebook_line_survives_an_answer_without_one) {
     Pty_Phone phone({}, two_entries());
-    Program program(250);
+    Link_Program program(250);
     program.handle = Open_Port(phone.path(), "9600", "None");
     program.send("AT+CPBR=81\r\n");
     const At_Exchange& e = program.send("AT+CPBR=83\r\n");
@@ -120,7 +106,7 @@ TEST(Exchange_On_A_Pseudo_Terminal, a_phonebook_line_survives_an_answer_without_
 TEST(Exchange_On_A_Pseudo_Terminal, a_port_reopened_during_the_wait_is_read_from_the_next_byte) {
     Pty_Phone old_phone(silent_on_81());
     Pseudo_Terminal new_line;
-    Program program(1000);
+    Link_Program program(1000);
     program.handle = Open_Port(old_phone.path(), "9600", "None");
 
     QTimer::singleShot(150, [&] {
@@ -137,7 +123,7 @@ TEST(Exchange_On_A_Pseudo_Terminal, a_port_reopened_during_the_wait_is_read_from
 
 TEST(Exchange_On_A_Pseudo_Terminal, a_reopen_that_fails_during_the_wait_ends_in_a_time_out) {
     Pty_Phone phone(silent_on_81());
-    Program program(300);
+    Link_Program program(300);
     program.handle = Open_Port(phone.path(), "9600", "None");
     QTimer::singleShot(50, [&] {
         Close_Port(program.handle);
@@ -150,7 +136,7 @@ TEST(Exchange_On_A_Pseudo_Terminal, a_reopen_that_fails_during_the_wait_ends_in_
 TEST(Exchange_On_A_Pseudo_Terminal,
      the_far_end_going_away_mid_wait_ends_it_at_once_without_spinning) {
     Pty_Phone phone(silent_on_81());
-    Program program(2000);
+    Link_Program program(2000);
     program.handle = Open_Port(phone.path(), "9600", "None");
     ASSERT_TRUE(program.handle.is_open());
 
@@ -178,7 +164,7 @@ TEST(Exchange_On_A_Pseudo_Terminal, the_demo_port_answers_like_a_phone) {
     Demo_Phone demo;
     Port_Opener ports;
     provide_demo_port(ports, demo);
-    Program program(1000);
+    Link_Program program(1000);
     program.handle = ports.Open_Port("DEMO", "115200", "None");
     ASSERT_TRUE(program.handle.is_open());
     EXPECT_TRUE(program.send("AT+CPBS=\"SM\"\r\n").Got_OK);

@@ -3,6 +3,7 @@
 #include "link/comm_functions.h"
 #include "link/serial_device.h"
 #include "phone/pseudo_terminal.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,6 @@ using namespace corvane;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Scratch_Folder {
-    fs::path path;
-    explicit Scratch_Folder(const std::string& name) : path(fs::path(testing::TempDir()) / name) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Scratch_Folder() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
 
 // Another process, named `name`, that holds the device (if one is given) until it is killed:
 // open and locked, or as the controlling terminal of a session of its own.
@@ -81,10 +72,10 @@ private:
 } // namespace
 
 TEST(Serial_Device, only_serial_lines_and_pseudo_terminals_are_opened_as_ports) {
-    Scratch_Folder folder("corvane_serial_devices");
+    const test_support::Temp_Folder folder;
     Pseudo_Terminal line;
-    std::ofstream(folder.file("notes.txt")) << "not a port";
-    fs::create_symlink(line.device_path(), folder.file("modem"));
+    std::ofstream((folder / "notes.txt").string()) << "not a port";
+    fs::create_symlink(line.device_path(), (folder / "modem").string());
 
     struct Case {
         std::string path;
@@ -93,10 +84,11 @@ TEST(Serial_Device, only_serial_lines_and_pseudo_terminals_are_opened_as_ports) 
     };
     std::vector<Case> cases{
         {line.device_path(), "", true},
-        {folder.file("modem"), "", true},
-        {folder.file("nothing-here"), "", false},
-        {folder.file("notes.txt"), folder.file("notes.txt") + ": not a serial port", false},
-        {folder.path.string(), folder.path.string() + ": not a serial port", false},
+        {(folder / "modem").string(), "", true},
+        {(folder / "nothing-here").string(), "", false},
+        {(folder / "notes.txt").string(), (folder / "notes.txt").string() + ": not a serial port",
+         false},
+        {folder.path().string(), folder.path().string() + ": not a serial port", false},
         {"/dev/null", "/dev/null: not a serial port", false},
         {"/dev/tty", "/dev/tty: the terminal this program runs in, not a serial port", false},
     };
@@ -147,9 +139,9 @@ TEST(Serial_Device, the_terminal_of_another_session_is_not_a_serial_device) {
 }
 
 TEST(Serial_Device, a_typed_path_may_be_on_its_way_while_it_begins_a_name_in_its_folder) {
-    Scratch_Folder folder("corvane_typed_paths");
-    std::ofstream(folder.file("modem-1"));
-    const std::string base = folder.path.string();
+    const test_support::Temp_Folder folder;
+    std::ofstream((folder / "modem-1").string());
+    const std::string base = folder.path().string();
     const std::pair<std::string, bool> cases[] = {
         {base + "/mod", true},      {base + "/modem-", true},
         {base + "/", true},         {base, true},
@@ -173,7 +165,7 @@ TEST(Busy_Port, the_reason_names_the_process_that_holds_the_device_or_its_lock_f
     // A lock file of the name the device goes by, with the holder's id on its first line; a lock
     // whose process is gone, or this program's own, names nobody.
     Pseudo_Terminal locked;
-    Scratch_Folder locks("corvane_locks");
+    const test_support::Temp_Folder locks;
     const std::string lock_name = "LCK.." + locked.device_path().substr(5).replace(3, 1, "_");
     const struct {
         long id;
@@ -184,8 +176,8 @@ TEST(Busy_Port, the_reason_names_the_process_that_holds_the_device_or_its_lock_f
         {999999999, ""},
     };
     for (const auto& c : cases) {
-        std::ofstream(locks.file(lock_name)) << c.id << "\nmodem-holder\n";
-        const std::string reason = busy_port_reason(locked.device_path(), {locks.path.string()});
+        std::ofstream(locks / lock_name) << c.id << "\nmodem-holder\n";
+        const std::string reason = busy_port_reason(locked.device_path(), {locks.path().string()});
         // The first line; a second one may guess at a modem manager running on this machine.
         EXPECT_EQ(reason.substr(0, reason.find('\n')), locked.device_path() + in_use + c.said)
             << c.id;

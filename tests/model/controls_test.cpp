@@ -2,12 +2,14 @@
 #include "model/error.h"
 #include "model/masked_field.h"
 #include "model/radio_group.h"
-#include "tests/model/recording_sink.h"
+#include "tests/support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using corvane::test_support::Recording_Sink;
 
 using namespace corvane;
 

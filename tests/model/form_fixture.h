@@ -1,13 +1,15 @@
 #pragma once
 
 #include "model/main_form_model.h"
-#include "tests/model/recording_sink.h"
+#include "tests/support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
+
+using corvane::test_support::Recording_Sink;
 
 // The main form's model as the window has it once start-up is over.
 struct Started_Form {

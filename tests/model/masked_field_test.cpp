@@ -1,9 +1,12 @@
 #include "model/masked_field.h"
-#include "tests/model/recording_sink.h"
+#include "tests/support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+using corvane::test_support::Recording_Sink;
 
 using corvane::Edit_Mask;
 using corvane::Masked_Field;
@@ -72,18 +75,6 @@ TEST(Masked_Field, bytes_pass_through_unchanged) {
     EXPECT_EQ(f.field.text(), long_text);
 }
 
-TEST(Masked_Field, a_gap_before_a_filled_place_reads_as_a_blank_and_trailing_gaps_vanish) {
-    Field_Fixture f(telephone);
-    f.field.assign("123456");
-    f.field.clear_places(1, 2);
-    EXPECT_EQ(f.field.shown_text(), "1**456***");
-    EXPECT_EQ(f.field.text(), "1  456");
-    f.field.clear_places(3, 3);
-    EXPECT_EQ(f.field.text(), "1");
-    f.field.clear_places(0, 1);
-    EXPECT_EQ(f.field.text(), "");
-}
-
 TEST(Masked_Field, the_operator_overwrites_digits_and_is_refused_anything_else) {
     struct Case {
         const char* mask;
@@ -125,18 +116,44 @@ TEST(Masked_Field, a_digit_typed_over_a_selection_is_one_change) {
     EXPECT_EQ(f.field.text(), "19  56") << "a refused key leaves the selection as it was";
 }
 
+// Deleting leaves unfilled places; a gap before a filled place reads as a blank, trailing gaps
+// vanish, and the rule runs only when something changed.
 TEST(Masked_Field, deleting_leaves_unfilled_places_and_runs_the_rule_when_something_changed) {
-    Field_Fixture f(flag);
-    f.field.set_design_text("11111111");
-    f.field.clear_places(2, 1);
-    EXPECT_EQ(f.field.shown_text(), "11*11111");
-    EXPECT_EQ(f.field.text(), "11 11111");
-    EXPECT_EQ(f.runs, 1);
-    f.field.clear_places(2, 1);
-    EXPECT_EQ(f.runs, 1);
-    f.field.clear_places(6, 10); // running past the end stops at the last place
-    EXPECT_EQ(f.field.text(), "11 111  ");
-    EXPECT_EQ(f.runs, 2);
+    struct Deletion {
+        std::size_t first, count;
+        std::string shown; // "" where not checked
+        std::string text;
+        int runs; // so far
+    };
+    struct Case {
+        const char* mask;
+        const char* before;
+        std::vector<Deletion> deletions;
+    };
+    const Case cases[] = {
+        {telephone,
+         "123456",
+         {{1, 2, "1**456***", "1  456", 1}, {3, 3, "", "1", 2}, {0, 1, "", "", 3}}},
+        {flag,
+         "11111111",
+         {{2, 1, "11*11111", "11 11111", 1},
+          {2, 1, "", "11 11111", 1},
+          {6, 10, "", "11 111  ", 2}}}, // running past the end stops at the last place
+    };
+    for (const Case& c : cases) {
+        Field_Fixture f(c.mask);
+        f.field.set_design_text(c.before);
+        for (const Deletion& d : c.deletions) {
+            SCOPED_TRACE(std::string(c.before) + " less " + std::to_string(d.first) + "+" +
+                         std::to_string(d.count));
+            f.field.clear_places(d.first, d.count);
+            if (!d.shown.empty()) {
+                EXPECT_EQ(f.field.shown_text(), d.shown);
+            }
+            EXPECT_EQ(f.field.text(), d.text);
+            EXPECT_EQ(f.runs, d.runs);
+        }
+    }
 }
 
 TEST(Masked_Field,

@@ -1,6 +1,6 @@
 #include "phone/phone_server.h"
 #include "phone/pseudo_terminal.h"
-#include "tests/phone/read_until.h"
+#include "tests/support/read_until.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 using namespace corvane;
+using namespace corvane::test_support;
 
 TEST(Phone_Server, serves_across_a_close_and_reopen_of_the_device_and_stops_on_request) {
     Pseudo_Terminal pty;

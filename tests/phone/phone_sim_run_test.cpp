@@ -1,4 +1,4 @@
-#include "tests/phone/read_until.h"
+#include "tests/support/read_until.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #ifdef PHONE_SIM_PATH
 
 using namespace corvane;
+using namespace corvane::test_support;
 
 namespace {
 

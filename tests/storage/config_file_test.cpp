@@ -21,7 +21,7 @@
 #include <vector>
 
 using namespace corvane;
-using namespace corvane::testing;
+using namespace corvane::test_support;
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST(Config_File, every_byte_but_the_line_ends_and_ctrl_z_survives_a_save_and_a_
 
     EXPECT_EQ(read_bytes(folder / "bytes.sim"), file_of({texts.begin(), texts.end()}));
     EXPECT_EQ(entries_of(loaded), texts);
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.errors.empty());
 }
 
 TEST(Config_File, a_value_the_file_cannot_keep_is_never_saved_and_the_old_file_stays) {
@@ -219,7 +219,7 @@ TEST(Config_File, each_line_is_assigned_after_the_rules_of_the_entries_before_it
 
     load_config_file(record, folder / "in.sim");
 
-    EXPECT_EQ(sink.messages, std::vector<std::string>{"'1234567' is not a valid integer value"});
+    EXPECT_EQ(sink.errors, std::vector<std::string>{"'1234567' is not a valid integer value"});
     const std::vector<std::pair<int, std::string>> expected{
         {81, "601111111"}, {82, "602222222"}, {84, "604444444"}, {85, "1234567"},
         {90, "11111111"},  {86, "100"},       {89, "10000001"},  {90, "00000001"},
@@ -240,7 +240,7 @@ TEST(Config_File, an_integer_error_of_the_form_rules_is_shown_and_the_load_goes_
 
     load_config_file(form.record(), folder / "in.sim");
 
-    EXPECT_EQ(sink.messages, std::vector<std::string>{"'1 2' is not a valid integer value"});
+    EXPECT_EQ(sink.errors, std::vector<std::string>{"'1 2' is not a valid integer value"});
     EXPECT_EQ(form.entry(86), "1 2");
     EXPECT_EQ(form.entry(96), texts.back());
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 using namespace corvane;
-using namespace corvane::testing;
+using namespace corvane::test_support;
 
 namespace {
 

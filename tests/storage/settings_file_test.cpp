@@ -2,6 +2,7 @@
 #include "model/port_settings.h"
 #include "storage/settings_file.h"
 #include "tests/storage/storage_test_support.h"
+#include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 #include <tuple>
 
 using namespace corvane;
-using namespace corvane::testing;
+using namespace corvane::test_support;
 
 namespace {
 
@@ -39,27 +40,6 @@ std::string save_error(const Port_Settings& values, const fs::path& exe_dir) {
     }
     return {};
 }
-
-// An environment variable set (or unset, with no value) for one test.
-class Scoped_Variable {
-public:
-    Scoped_Variable(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        set(value);
-    }
-    ~Scoped_Variable() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A bin folder as the install rules lay it out: the desktop entry lies in the data folder beside.
 fs::path installed_bin_folder(const fs::path& prefix) {
@@ -199,14 +179,6 @@ TEST(Settings_File, a_load_takes_each_key_or_its_default) {
     }
 }
 
-TEST(Settings_File, the_first_save_creates_the_three_keys_in_order) {
-    Temp_Folder folder;
-    Save_Settings(settings("COM3 3E8h", "115200", "Odd", 2500), folder.path());
-    EXPECT_EQ(read_bytes(folder / "Corvane_Programmer.ini"),
-              "[Settings]\r\nPort_Number=COM3 3E8h\r\nBaud_Rate=115200\r\n"
-              "Timeout_for_command=2500\r\n");
-}
-
 TEST(Settings_File, saves_keep_every_other_line_and_the_parity) {
     Temp_Folder folder;
     write_bytes(folder / "Corvane_Programmer.ini", read_bytes(fixture("settings/kept_lines.ini")));
@@ -222,14 +194,27 @@ TEST(Settings_File, saves_keep_every_other_line_and_the_parity) {
     EXPECT_EQ(fields(loaded), fields(settings("COM4 2E8h", "4800", "Odd", -5)));
 }
 
-TEST(Settings_File, a_save_keeps_a_byte_order_mark_and_its_one_section) {
-    Temp_Folder folder;
-    write_bytes(folder / "Corvane_Programmer.ini",
-                "\xEF\xBB\xBF[Settings]\r\nPort_Number=COM2\r\n");
-    Save_Settings(settings("COM3", "4800", "None", 2000), folder.path());
-    EXPECT_EQ(read_bytes(folder / "Corvane_Programmer.ini"),
-              "\xEF\xBB\xBF[Settings]\r\nPort_Number=COM3\r\nBaud_Rate=4800\r\n"
-              "Timeout_for_command=2000\r\n");
+// The first save creates the three keys in order; a save into a file that holds a byte order
+// mark and its one section keeps both.
+TEST(Settings_File, a_save_writes_the_three_keys_after_what_the_file_began_with) {
+    const struct {
+        std::optional<std::string> before; // nullopt: no file
+        Port_Settings saved;
+        std::string after;
+    } cases[] = {
+        {std::nullopt, settings("COM3 3E8h", "115200", "Odd", 2500),
+         "[Settings]\r\nPort_Number=COM3 3E8h\r\nBaud_Rate=115200\r\nTimeout_for_command=2500\r\n"},
+        {"\xEF\xBB\xBF[Settings]\r\nPort_Number=COM2\r\n", settings("COM3", "4800", "None", 2000),
+         "\xEF\xBB\xBF[Settings]\r\nPort_Number=COM3\r\nBaud_Rate=4800\r\n"
+         "Timeout_for_command=2000\r\n"},
+    };
+    for (const auto& c : cases) {
+        Temp_Folder folder;
+        if (c.before)
+            write_bytes(folder / "Corvane_Programmer.ini", *c.before);
+        Save_Settings(c.saved, folder.path());
+        EXPECT_EQ(read_bytes(folder / "Corvane_Programmer.ini"), c.after);
+    }
 }
 
 TEST(Settings_File, a_folder_in_place_of_the_file_reads_as_no_file_and_cannot_be_written) {

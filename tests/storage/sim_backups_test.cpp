@@ -5,6 +5,7 @@
 #include "storage/config_file.h"
 #include "storage/sim_backups.h"
 #include "tests/storage/storage_test_support.h"
+#include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 #include <sys/stat.h>
 
 using namespace corvane;
-using namespace corvane::testing;
+using namespace corvane::test_support;
 using namespace std::chrono_literals;
 
 namespace {
@@ -33,27 +34,6 @@ std::vector<std::string> file_names(const std::vector<fs::path>& paths) {
         names.push_back(path.filename().string());
     return names;
 }
-
-// Sets an environment variable for one scope; nullopt unsets it.
-class Scoped_Env {
-public:
-    Scoped_Env(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        set(value);
-    }
-    ~Scoped_Env() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::string keep_error(const Config_Record& record, const fs::path& folder) {
     try {
@@ -156,20 +136,20 @@ TEST(Sim_Backups, the_folder_follows_xdg_state_home_and_back_up_sim_reports_inst
         {"", temp / "home/.local/state/corvane/backups"},
         {"relative/state", temp / "home/.local/state/corvane/backups"}, // only absolute counts
     };
-    Scoped_Env home("HOME", (temp / "home").string());
+    Scoped_Variable home("HOME", (temp / "home").string());
     for (const auto& c : cases) {
-        Scoped_Env state("XDG_STATE_HOME", c.state_home);
+        Scoped_Variable state("XDG_STATE_HOME", c.state_home);
         EXPECT_EQ(backup_folder(), c.expected) << c.state_home.value_or("(unset)");
     }
 
     Recording_Sink sink;
     Config_Record record(sink);
-    Scoped_Env state("XDG_STATE_HOME", (temp / "state").string());
+    Scoped_Variable state("XDG_STATE_HOME", (temp / "state").string());
     EXPECT_EQ(back_up_sim(record), std::nullopt);
     EXPECT_EQ(list_backups(temp / "state/corvane/backups").size(), 1u);
 
     write_bytes(temp / "file", "");
-    Scoped_Env blocked("XDG_STATE_HOME", (temp / "file").string());
+    Scoped_Variable blocked("XDG_STATE_HOME", (temp / "file").string());
     const auto failure = back_up_sim(record);
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, "No backup of the SIM was kept. Cannot create the backup folder " +

@@ -11,44 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace corvane::testing {
-
-Temp_Folder::Temp_Folder() {
-    std::string pattern = (fs::temp_directory_path() / "corvane-storage-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-    fs::permissions(path_, fs::perms::all);
-}
-
-Temp_Folder::~Temp_Folder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored))
-        if (it->is_directory(ignored) && !it->is_symlink(ignored))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-}
+namespace corvane::test_support {
 
 fs::path fixture(const std::string& name) {
     return fs::path(CORVANE_FIXTURES) / name;
-}
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_bytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + file.string());
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -132,4 +98,4 @@ Child_Outcome run_in_child(bool unprivileged, const std::function<void()>& prepa
     return {{}, answer[0] == 'E' ? answer.substr(1) : std::string()};
 }
 
-} // namespace corvane::testing
+} // namespace corvane::test_support

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/error.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <functional>
@@ -8,35 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 namespace fs = std::filesystem;
 
-// A fresh folder that anyone may write in (so an unprivileged child can use it), removed with
-// everything in it at the end, whatever rights the test left on it.
-class Temp_Folder {
-public:
-    Temp_Folder();
-    ~Temp_Folder();
-    Temp_Folder(const Temp_Folder&) = delete;
-    Temp_Folder& operator=(const Temp_Folder&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
 fs::path fixture(const std::string& name);
-std::string read_bytes(const fs::path& file);
-void write_bytes(const fs::path& file, const std::string& bytes);
 std::vector<std::string> names_in(const fs::path& folder);
-
-struct Recording_Sink : Error_Sink {
-    void show_error(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
 
 // Raised by the preparation of a child when the machine does not allow what a case needs; the
 // case is then skipped with this reason.
@@ -57,4 +36,4 @@ struct Child_Outcome {
 Child_Outcome run_in_child(bool unprivileged, const std::function<void()>& prepare,
                            const std::function<void()>& action);
 
-} // namespace corvane::testing
+} // namespace corvane::test_support

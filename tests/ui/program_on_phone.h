@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "phone/threaded_phone.h"
+#include "tests/support/phonebooks.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QAction>
@@ -22,11 +23,7 @@ inline corvane::Phone_Options slow_phone() {
 
 // A phonebook holding `numbers` from entry 81 on; an empty text leaves its entry unused.
 inline corvane::Phonebook book_of(const std::vector<std::string>& numbers) {
-    corvane::Phonebook book;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        if (!numbers[i].empty())
-            book.store(81 + static_cast<int>(i), {numbers[i], 129, ""});
-    return book;
+    return corvane::test_support::phonebook_of(numbers, corvane::first_entry, true);
 }
 
 // The texts of the sixteen entry fields, 81 first.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/error.h"
-#include "tests/model/recording_sink.h"
+#include "tests/support/recording_sink.h"
 #include "ui/check_box_widget.h"
 #include "ui/main_window.h"
 #include "ui/masked_edit.h"
@@ -25,6 +25,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using corvane::test_support::Recording_Sink;
 
 // A folder of its own that stands for the program's folder.
 struct Program_Folder {

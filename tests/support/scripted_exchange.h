@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace corvane::test_support {
+
 // A line whose far end answers a complete command line (one ending in CR LF) with a fixed text,
 // and keeps a record of what was done to it.
-class Scripted_Line : public corvane::Serial_Line {
+class Scripted_Line : public Serial_Line {
 public:
     explicit Scripted_Line(std::string answer = {}) : answer(std::move(answer)) {}
 
@@ -42,7 +44,7 @@ public:
 // An event loop in which the only event that ever comes to a waiting exchange is the next tick of
 // Timer1; `on_wait` runs first, as another event handled in the same wait would.
 // Time passes only in those waits: a tick is 100 ms of the exchange's clock.
-class Ticking_Pump : public corvane::Event_Pump, public corvane::Tick_Timer {
+class Ticking_Pump : public Event_Pump, public Tick_Timer {
 public:
     void process_pending() override {}
     void wait_for_events() override {
@@ -67,9 +69,9 @@ public:
     bool enabled() const override { return enabled_; }
     int interval() const override { return 100; }
 
-    corvane::At_Exchange* exchange = nullptr;
+    At_Exchange* exchange = nullptr;
     std::function<void(int)> on_wait;
-    corvane::At_Exchange::Clock::time_point clock;
+    At_Exchange::Clock::time_point clock;
     int waits = 0;
     int ticks = 0;
 
@@ -86,13 +88,15 @@ struct Scripted_Exchange {
         exchange.now = [this] { return pump.clock; };
     }
     Scripted_Line& line() { return static_cast<Scripted_Line&>(*handle.line()); }
-    corvane::Verdict send(std::string command) {
+    Verdict send(std::string command) {
         exchange.Command_Text = std::move(command);
         return exchange.Send_Command();
     }
 
-    corvane::Port_Settings settings;
-    corvane::Port_Handle handle;
+    Port_Settings settings;
+    Port_Handle handle;
     Ticking_Pump pump;
-    corvane::At_Exchange exchange{handle, settings, pump, pump};
+    At_Exchange exchange{handle, settings, pump, pump};
 };
+
+} // namespace corvane::test_support

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace corvane {
+namespace corvane::test_support {
 
 // Reads from fd until `expected` has come, or two seconds pass without a byte.
 inline std::string read_until(int fd, std::string_view expected) {
@@ -23,4 +23,4 @@ inline std::string read_until(int fd, std::string_view expected) {
     return got;
 }
 
-} // namespace corvane
+} // namespace corvane::test_support

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace corvane::test_support {
+
+namespace fs = std::filesystem;
+
+// A fresh folder in `base` that anyone may write in (so an unprivileged child can use it),
+// removed with everything in it at the end, whatever rights the test left on it.
+class Temp_Folder {
+public:
+    explicit Temp_Folder(const fs::path& base = fs::temp_directory_path());
+    ~Temp_Folder();
+    Temp_Folder(const Temp_Folder&) = delete;
+    Temp_Folder& operator=(const Temp_Folder&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// The whole of a file; throws when it cannot be read.
+std::string read_bytes(const fs::path& file);
+// Replaces the file with exactly these bytes; throws when it cannot be written.
+void write_bytes(const fs::path& file, const std::string& bytes);
+
+} // namespace corvane::test_support
