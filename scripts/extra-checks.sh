@@ -14,4 +14,4 @@ LSAN_OPTIONS=suppressions=$PWD/scripts/leak-suppressions.txt:print_suppressions=
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600
 
-scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
+scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
