@@ -61,6 +61,7 @@ struct Process_Stat {
     std::string name;
     long session = 0;
     dev_t terminal = 0;
+    bool ended = false; // a zombie still shows the terminal it had, which may be reused by now
 };
 
 std::optional<Process_Stat> process_stat(const std::string& path) {
@@ -80,7 +81,8 @@ std::optional<Process_Stat> process_stat(const std::string& path) {
     // The kernel's encoding: minor in bits 0-7 and 20-31, major in bits 8-19.
     return Process_Stat{
         stat_line.substr(name_start + 1, name_end - name_start - 1), session,
-        makedev((terminal >> 8) & 0xfff, (terminal & 0xff) | ((terminal >> 12) & 0xfff00))};
+        makedev((terminal >> 8) & 0xfff, (terminal & 0xff) | ((terminal >> 12) & 0xfff00)),
+        state == "Z" || state == "X"};
 }
 
 dev_t controlling_terminal() {
@@ -99,7 +101,8 @@ std::optional<std::string> session_of_terminal(dev_t number) {
         if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const auto process = process_stat((folder.path() / "stat").string());
-        if (process && process->terminal == number && std::to_string(process->session) == id)
+        if (process && !process->ended && process->terminal == number &&
+            std::to_string(process->session) == id)
             return process->name + " (process " + id + ")";
     }
     return std::nullopt;
