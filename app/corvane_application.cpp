@@ -10,9 +10,9 @@ bool Corvane_Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        errors_->show_error(error.what());
+        m_errors->show_error(error.what());
     } catch (...) {
-        errors_->show_error("Unknown error");
+        m_errors->show_error("Unknown error");
     }
     return false;
 }

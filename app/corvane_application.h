@@ -14,14 +14,14 @@ public:
     Corvane_Application(int& argc, char** argv);
 
     // Tests record such errors instead of showing a modal box that nobody closes.
-    void set_error_sink(Error_Sink& errors) { errors_ = &errors; }
-    Error_Sink& error_sink() const { return *errors_; }
+    void set_error_sink(Error_Sink& errors) { m_errors = &errors; }
+    Error_Sink& error_sink() const { return *m_errors; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    Error_Box error_box_;
-    Error_Sink* errors_ = &error_box_;
+    Error_Box m_error_box;
+    Error_Sink* m_errors = &m_error_box;
 };
 
 } // namespace corvane

@@ -5,12 +5,12 @@ namespace corvane {
 Program::Program() : Program(Options{}) {}
 
 Program::Program(Options options)
-    : errors_(options.errors ? *options.errors : error_box_),
-      beeper_(options.beeper ? *options.beeper : system_beeper_),
-      form1_({state_, errors_, beeper_, std::move(options.exe_dir), {}}),
-      form2_(state_, port_, errors_) {
-    provide_demo_port(ports_, demo_phone_);
-    form1_.set_settings_dialog(&form2_);
+    : m_errors(options.errors ? *options.errors : m_error_box),
+      m_beeper(options.beeper ? *options.beeper : m_system_beeper),
+      m_form1({m_state, m_errors, m_beeper, std::move(options.exe_dir), {}}),
+      m_form2(m_state, m_port, m_errors) {
+    provide_demo_port(m_ports, m_demo_phone);
+    m_form1.set_settings_dialog(&m_form2);
 }
 
 } // namespace corvane

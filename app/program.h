@@ -30,23 +30,23 @@ public:
     Program();
     explicit Program(Options options);
 
-    TForm1& Form1() { return form1_; } // the main window
-    TForm2& Form2() { return form2_; } // the settings dialog
-    Program_State& state() { return state_; }
+    TForm1& Form1() { return m_form1; } // the main window
+    TForm2& Form2() { return m_form2; } // the settings dialog
+    Program_State& state() { return m_state; }
 
 private:
-    Error_Box error_box_;
-    System_Beeper system_beeper_;
-    Error_Sink& errors_;
-    Beeper& beeper_;
+    Error_Box m_error_box;
+    System_Beeper m_system_beeper;
+    Error_Sink& m_errors;
+    Beeper& m_beeper;
     // The "DEMO" port's phone, one for the whole run; it outlives the port that may reach it.
-    Demo_Phone demo_phone_;
-    Port_Opener ports_;
-    Program_State state_;
-    Link_Port_Switch port_{state_.port, ports_};
-    TForm1 form1_;
-    TForm2 form2_;
-    TAboutBox about_box_;
+    Demo_Phone m_demo_phone;
+    Port_Opener m_ports;
+    Program_State m_state;
+    Link_Port_Switch m_port{m_state.port, m_ports};
+    TForm1 m_form1;
+    TForm2 m_form2;
+    TAboutBox m_about_box;
 };
 
 } // namespace corvane

@@ -40,77 +40,77 @@ class Session {
 public:
     Session(const Command_Line& line, const std::filesystem::path& exe_dir, std::ostream& out,
             std::ostream& err, bool show_progress)
-        : line_(line), exe_dir_(exe_dir), out_(out), view_(err, show_progress) {
-        provide_demo_port(ports_, demo_phone_);
+        : m_line(line), m_exe_dir(exe_dir), m_out(out), m_view(err, show_progress) {
+        provide_demo_port(m_ports, m_demo_phone);
     }
 
     Exit_Code run() {
         try {
-            if (line_.command == "describe")
+            if (m_line.command == "describe")
                 return describe();
-            if (line_.command == "backups") {
-                list_sim_backups(out_);
+            if (m_line.command == "backups") {
+                list_sim_backups(m_out);
                 return Exit_Code::ok;
             }
             return phone_command();
         } catch (const Error& e) {
-            view_.show_error(e.what());
+            m_view.show_error(e.what());
             return Exit_Code::file_error;
         }
     }
 
 private:
     Exit_Code describe() {
-        Form form(view_);
-        if (line_.file)
-            load_config_file(form.model.record(), *line_.file);
-        out_ << describe_configuration(form.model);
+        Form form(m_view);
+        if (m_line.file)
+            load_config_file(form.model.record(), *m_line.file);
+        m_out << describe_configuration(form.model);
         return Exit_Code::ok;
     }
 
     Port_Settings settings() const {
         Port_Settings settings;
-        Load_Settings(settings, exe_dir_);
-        if (line_.baud)
-            settings.Baud_Rate = *line_.baud;
-        if (line_.timeout)
-            settings.Timeout_for_command = *line_.timeout;
+        Load_Settings(settings, m_exe_dir);
+        if (m_line.baud)
+            settings.Baud_Rate = *m_line.baud;
+        if (m_line.timeout)
+            settings.Timeout_for_command = *m_line.timeout;
         return settings;
     }
 
     // --port is taken exactly as given; the settings file holds the window's port text.
     Port_Handle open_port(const Port_Settings& settings) const {
-        if (line_.port)
-            return ports_.Open_Port(*line_.port, settings.Baud_Rate, settings.Parity);
-        return ports_.open_configured_port(settings);
+        if (m_line.port)
+            return m_ports.Open_Port(*m_line.port, settings.Baud_Rate, settings.Parity);
+        return m_ports.open_configured_port(settings);
     }
 
     Exit_Code connection_failed(const std::string& reason) {
-        view_.show_error(reason);
-        out_ << "Connection error\n";
+        m_view.show_error(reason);
+        m_out << "Connection error\n";
         return Exit_Code::connection_error;
     }
 
     Exit_Code phone_command() {
         // The file is loaded and checked before the phone is touched: a file error or an entry
         // that cannot be sent costs no SIM write.
-        Form form(view_);
+        Form form(m_view);
         std::unique_ptr<Form> expected;
-        if (line_.command == "write") {
-            load_config_file(form.model.record(), *line_.file);
+        if (m_line.command == "write") {
+            load_config_file(form.model.record(), *m_line.file);
             check_record_sendable(form.model.record());
         }
-        if (line_.command == "verify") {
-            expected = std::make_unique<Form>(view_);
-            load_config_file(expected->model.record(), *line_.file);
+        if (m_line.command == "verify") {
+            expected = std::make_unique<Form>(m_view);
+            load_config_file(expected->model.record(), *m_line.file);
         }
 
         // So is the trace: a session that cannot be recorded is not started.
         std::ofstream trace_file;
-        if (line_.trace) {
-            trace_file.open(*line_.trace, std::ios::binary | std::ios::trunc);
+        if (m_line.trace) {
+            trace_file.open(*m_line.trace, std::ios::binary | std::ios::trunc);
             if (!trace_file)
-                throw Error("Cannot write the trace file " + *line_.trace);
+                throw Error("Cannot write the trace file " + *m_line.trace);
         }
 
         const Port_Settings port_settings = settings();
@@ -125,44 +125,44 @@ private:
 
         Port_Handle traced;
         Tracing_Line* tracing = nullptr;
-        if (line_.trace) {
+        if (m_line.trace) {
             auto line = std::make_unique<Tracing_Line>(port, trace_file);
             tracing = line.get();
             traced = Port_Handle(std::move(line));
         }
-        Qt_Phone_Link link(line_.trace ? traced : port, port_settings);
+        Qt_Phone_Link link(m_line.trace ? traced : port, port_settings);
         link.exchange().set_log(tracing);
         Qt_Event_Pump pump;
-        Phonebook_Operations operations(link.exchange(), pump, form.model.record(), view_);
+        Phonebook_Operations operations(link.exchange(), pump, form.model.record(), m_view);
 
         try {
-            if (line_.backup && !back_up_before(line_.command, link.exchange(), pump, view_)) {
+            if (m_line.backup && !back_up_before(m_line.command, link.exchange(), pump, m_view)) {
                 // The read's failure is the result: the SIM stays as it was.
-            } else if (line_.command == "read" || line_.command == "verify")
+            } else if (m_line.command == "read" || m_line.command == "verify")
                 operations.Read_SIM();
-            else if (line_.command == "write")
+            else if (m_line.command == "write")
                 operations.Write_SIM();
             else
                 operations.Erase_SIM();
         } catch (const Error& e) {
             // The operation has already ended as a phone error; this is its reason.
-            view_.show_error(e.what());
+            m_view.show_error(e.what());
         }
-        view_.clear_progress();
-        if (!view_.detail().empty())
-            view_.show_error(view_.detail());
-        Exit_Code code = exit_code_of(view_.status());
-        if (code == Exit_Code::ok && (line_.command == "read" || line_.command == "verify"))
-            keep_sim_backup(form.model.record(), view_);
-        if (code == Exit_Code::ok && line_.command == "read")
-            save_config_file(form.model.record(), *line_.file);
+        m_view.clear_progress();
+        if (!m_view.detail().empty())
+            m_view.show_error(m_view.detail());
+        Exit_Code code = exit_code_of(m_view.status());
+        if (code == Exit_Code::ok && (m_line.command == "read" || m_line.command == "verify"))
+            keep_sim_backup(form.model.record(), m_view);
+        if (code == Exit_Code::ok && m_line.command == "read")
+            save_config_file(form.model.record(), *m_line.file);
         if (code == Exit_Code::ok && expected)
             code = compare(expected->model, form.model);
-        out_ << view_.status() << '\n';
+        m_out << m_view.status() << '\n';
         Close_Port(traced);
         Close_Port(port);
         if (tracing && !trace_file.flush())
-            view_.show_error("The trace file " + *line_.trace + " could not be written in full");
+            m_view.show_error("The trace file " + *m_line.trace + " could not be written in full");
         return code;
     }
 
@@ -171,17 +171,17 @@ private:
         if (differences.empty())
             return Exit_Code::ok;
         for (const std::string& line : difference_lines(differences))
-            out_ << line << '\n';
-        out_ << difference_count_text(differences.size()) << '\n';
+            m_out << line << '\n';
+        m_out << difference_count_text(differences.size()) << '\n';
         return Exit_Code::verify_mismatch;
     }
 
-    const Command_Line& line_;
-    const std::filesystem::path exe_dir_;
-    Demo_Phone demo_phone_;
-    Port_Opener ports_;
-    std::ostream& out_;
-    Terminal_View view_;
+    const Command_Line& m_line;
+    const std::filesystem::path m_exe_dir;
+    Demo_Phone m_demo_phone;
+    Port_Opener m_ports;
+    std::ostream& m_out;
+    Terminal_View m_view;
 };
 
 } // namespace

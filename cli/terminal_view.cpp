@@ -5,12 +5,12 @@
 namespace corvane {
 
 void Terminal_View::set_status_text(const std::string& text) {
-    status_ = text;
+    m_status = text;
     draw();
 }
 
 void Terminal_View::set_progress(int position) {
-    position_ = position;
+    m_position = position;
     draw();
 }
 
@@ -22,21 +22,21 @@ void Terminal_View::show_error(const std::string& message) {
     const std::string text = error_box_text(message);
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        err_ << escaped_text(std::string_view(text).substr(start, end - start)) << "\n  ";
-    err_ << escaped_text(std::string_view(text).substr(start)) << '\n';
+        m_err << escaped_text(std::string_view(text).substr(start, end - start)) << "\n  ";
+    m_err << escaped_text(std::string_view(text).substr(start)) << '\n';
 }
 
 void Terminal_View::draw() {
-    if (!show_progress_)
+    if (!m_show_progress)
         return;
-    err_ << "\r\033[K" << status_ << "  entry " << 81 + position_ << " of 81..96" << std::flush;
-    drawn_ = true;
+    m_err << "\r\033[K" << m_status << "  entry " << 81 + m_position << " of 81..96" << std::flush;
+    m_drawn = true;
 }
 
 void Terminal_View::clear_progress() {
-    if (drawn_)
-        err_ << "\r\033[K" << std::flush;
-    drawn_ = false;
+    if (m_drawn)
+        m_err << "\r\033[K" << std::flush;
+    m_drawn = false;
 }
 
 } // namespace corvane

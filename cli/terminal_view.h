@@ -14,29 +14,29 @@ namespace corvane {
 class Terminal_View final : public Operation_View, public Error_Sink, public Beeper {
 public:
     Terminal_View(std::ostream& err, bool show_progress)
-        : err_(err), show_progress_(show_progress) {}
+        : m_err(err), m_show_progress(show_progress) {}
     ~Terminal_View() override { clear_progress(); }
 
     void set_button_enabled(Button, bool) override {}
     void set_status_text(const std::string& text) override;
-    void set_detail_text(const std::string& text) override { detail_ = text; }
+    void set_detail_text(const std::string& text) override { m_detail = text; }
     void set_progress(int position) override;
     void beep() override {}
     void show_error(const std::string& message) override;
 
-    const std::string& status() const { return status_; }
-    const std::string& detail() const { return detail_; }
+    const std::string& status() const { return m_status; }
+    const std::string& detail() const { return m_detail; }
     void clear_progress();
 
 private:
     void draw();
 
-    std::ostream& err_;
-    bool show_progress_;
-    bool drawn_ = false;
-    std::string status_;
-    std::string detail_;
-    int position_ = 0;
+    std::ostream& m_err;
+    bool m_show_progress;
+    bool m_drawn = false;
+    std::string m_status;
+    std::string m_detail;
+    int m_position = 0;
 };
 
 } // namespace corvane

@@ -48,11 +48,11 @@ private:
     void flush(Pending& pending, char direction);
     void write_line(std::chrono::steady_clock::time_point at, char mark, const std::string& text);
 
-    const Port_Handle& handle_;
-    std::ostream& log_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    Pending sent_;
-    Pending received_;
+    const Port_Handle& m_handle;
+    std::ostream& m_log;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    Pending m_sent;
+    Pending m_received;
 };
 
 } // namespace corvane

@@ -5,9 +5,9 @@
 namespace corvane {
 
 Port_Handle Demo_Phone::open(std::int32_t baud) {
-    if (in_use_)
+    if (m_in_use)
         return Port_Handle::failed("DEMO: in use by another program");
-    phone_.set_wire_baud(baud > 0 ? baud : 0);
+    m_phone.set_wire_baud(baud > 0 ? baud : 0);
     return Port_Handle(std::make_unique<Demo_Line>(*this));
 }
 
@@ -15,10 +15,10 @@ void provide_demo_port(Port_Opener& opener, Demo_Phone& demo) {
     opener.provide("DEMO", [&demo](std::int32_t baud) { return demo.open(baud); });
 }
 
-Demo_Line::Demo_Line(Demo_Phone& demo) : demo_(demo) {
-    demo_.in_use_ = true;
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
+Demo_Line::Demo_Line(Demo_Phone& demo) : m_demo(demo) {
+    m_demo.m_in_use = true;
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
 }
 
 Demo_Line::~Demo_Line() {
@@ -26,50 +26,50 @@ Demo_Line::~Demo_Line() {
 }
 
 void Demo_Line::close() {
-    if (!open_)
+    if (!m_open)
         return;
     purge_receive();
-    wake_.stop();
-    open_ = false;
-    demo_.in_use_ = false;
+    m_wake.stop();
+    m_open = false;
+    m_demo.m_in_use = false;
 }
 
 void Demo_Line::purge_receive() {
-    if (!open_)
+    if (!m_open)
         return;
-    arrived_.clear();
-    demo_.phone_.discard_due(Simulated_Phone::Clock::now());
+    m_arrived.clear();
+    m_demo.m_phone.discard_due(Simulated_Phone::Clock::now());
 }
 
 void Demo_Line::write_byte(char byte) {
-    if (!open_)
+    if (!m_open)
         return;
-    demo_.phone_.receive(std::string_view(&byte, 1), Simulated_Phone::Clock::now());
+    m_demo.m_phone.receive(std::string_view(&byte, 1), Simulated_Phone::Clock::now());
     wake_when_due();
 }
 
 std::optional<char> Demo_Line::read_byte() {
-    if (!open_)
+    if (!m_open)
         return std::nullopt;
-    if (arrived_.empty())
-        arrived_ = demo_.phone_.take_due(Simulated_Phone::Clock::now());
+    if (m_arrived.empty())
+        m_arrived = m_demo.m_phone.take_due(Simulated_Phone::Clock::now());
     wake_when_due();
-    if (arrived_.empty())
+    if (m_arrived.empty())
         return std::nullopt;
-    const char byte = arrived_.front();
-    arrived_.erase(0, 1);
+    const char byte = m_arrived.front();
+    m_arrived.erase(0, 1);
     return byte;
 }
 
 void Demo_Line::wake_when_due() {
-    const auto due = demo_.phone_.next_due();
+    const auto due = m_demo.m_phone.next_due();
     if (!due) {
-        wake_.stop();
+        m_wake.stop();
         return;
     }
     using namespace std::chrono;
     const auto left = ceil<milliseconds>(*due - Simulated_Phone::Clock::now());
-    wake_.start(static_cast<int>(std::max<milliseconds::rep>(left.count(), 0)));
+    m_wake.start(static_cast<int>(std::max<milliseconds::rep>(left.count(), 0)));
 }
 
 } // namespace corvane

@@ -20,12 +20,12 @@ public:
     // An open line to the phone, or a failed handle while another line holds it.
     Port_Handle open(std::int32_t baud);
 
-    Simulated_Phone& phone() { return phone_; }
+    Simulated_Phone& phone() { return m_phone; }
 
 private:
     friend class Demo_Line;
-    Simulated_Phone phone_;
-    bool in_use_ = false;
+    Simulated_Phone m_phone;
+    bool m_in_use = false;
 };
 
 // Makes `demo` the port that `opener` opens under the name "DEMO".
@@ -48,10 +48,10 @@ public:
 private:
     void wake_when_due();
 
-    Demo_Phone& demo_;
-    std::string arrived_; // bytes the phone has delivered and nobody has read yet
-    QTimer wake_;
-    bool open_ = true;
+    Demo_Phone& m_demo;
+    std::string m_arrived; // bytes the phone has delivered and nobody has read yet
+    QTimer m_wake;
+    bool m_open = true;
 };
 
 } // namespace corvane

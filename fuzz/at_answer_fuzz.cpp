@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& line = exchange.CPBR_Line;
     require(line == "stale" || (line.size() >= 5 && line.compare(1, 4, "CPBR") == 0 &&
                                 line.find_first_of("\r\n") == std::string::npos));
-    const std::string value = corvane::CPBR_value(line);
+    const std::string value = corvane::cpbr_value(line);
     require(value.find('"') == std::string::npos && value.find('\0') == std::string::npos);
     return 0;
 }

@@ -103,7 +103,7 @@ bool is_echo_of(std::string_view line, std::string_view command) {
     return !command.empty() && line.ends_with(command);
 }
 
-std::optional<int> CPBR_location(std::string_view line) {
+std::optional<int> cpbr_location(std::string_view line) {
     if (line.size() < 6 || line.substr(1, 5) != "CPBR:")
         return std::nullopt;
     return number_at_start(without_blanks_before(line.substr(6)), 6);

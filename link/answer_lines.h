@@ -21,7 +21,7 @@ bool is_echo_of(std::string_view line, std::string_view command);
 
 // The location of a phonebook read line "+CPBR: n,...": the digits after the colon, blanks
 // before them allowed. Nothing when the line has no such number.
-std::optional<int> CPBR_location(std::string_view line);
+std::optional<int> cpbr_location(std::string_view line);
 
 // The phone's final line in words a user can act on: "+CME ERROR: 11" gives "SIM PIN required".
 // Empty for "ERROR", for a code without a known meaning, and for a line that names its meaning

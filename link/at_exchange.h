@@ -58,10 +58,10 @@ public:
 
     // After an OK, takes in what the phone still sends for the command, until the phonebook line
     // of `location` has come or the answer limit has passed; the lines are added to
-    // Trailing_Lines. For a phone that sends its phonebook line after the OK. The verdict stays.
-    bool Await_Phonebook_Line(int location);
+    // trailing_lines. For a phone that sends its phonebook line after the OK. The verdict stays.
+    bool await_phonebook_line(int location);
 
-    void set_log(Exchange_Log* log) { log_ = log; }
+    void set_log(Exchange_Log* log) { m_log = log; }
     // The clock of the quiet spell and of the debts' lifetime.
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
 
@@ -77,12 +77,12 @@ public:
     // Of the last command: the lines of its own answer before the final one (empty lines left
     // out), and the lines that came before its own answer and were owed to no earlier command
     // (the tail of the answer before, sent after its final line).
-    std::vector<std::string> Answer_Lines;
-    std::vector<std::string> Trailing_Lines;
+    std::vector<std::string> answer_lines;
+    std::vector<std::string> trailing_lines;
 
     const std::string& last_line() const { return Last_Line; }
     // Commands that timed out and whose answers have not come yet.
-    std::size_t owed_answers() const { return debts_.size(); }
+    std::size_t owed_answers() const { return m_debts.size(); }
 
     // A line longer than this can be no answer worth keeping; the bytes beyond are dropped, so a
     // line that never ends cannot eat the memory.
@@ -110,7 +110,7 @@ private:
         Wait& operator=(const Wait&) = delete;
 
     private:
-        At_Exchange& exchange_;
+        At_Exchange& m_exchange;
     };
 
     void Read_Answer();
@@ -128,29 +128,29 @@ private:
     bool verdict() const { return Got_OK || Got_ERROR || Timed_Out; }
     std::string command_line() const;
 
-    const Port_Handle& port_handle_;
-    const Port_Settings& settings_;
-    Event_Pump& pump_;
-    Tick_Timer& timer1_;
-    Exchange_Log* log_ = nullptr;
+    const Port_Handle& m_port_handle;
+    const Port_Settings& m_settings;
+    Event_Pump& m_pump;
+    Tick_Timer& m_timer1;
+    Exchange_Log* m_log = nullptr;
     std::optional<char> Prev_Char;
     std::optional<char> Cur_Char;
     std::string Line_Buffer;
     std::string Last_Line;
-    bool running_ = false;
+    bool m_running = false;
 
-    Phase phase_ = Phase::waiting;
-    Echo echo_ = Echo::unknown;
-    const Serial_Line* learnt_on_ = nullptr; // the line whose phone echo_ describes
-    bool echo_seen_ = false;                 // the current command's echo has come
-    std::deque<Debt> debts_;
+    Phase m_phase = Phase::waiting;
+    Echo m_echo = Echo::unknown;
+    const Serial_Line* m_learnt_on = nullptr; // the line whose phone m_echo describes
+    bool m_echo_seen = false;                 // the current command's echo has come
+    std::deque<Debt> m_debts;
     // A final line that came before any echo, held until the quiet spell confirms it.
-    std::optional<std::string> tentative_;
-    std::string CPBR_Line_before_;
-    std::string final_line_;
-    int awaited_location_ = 0;
-    bool awaited_line_came_ = false;
-    bool listening_over_ = false;
+    std::optional<std::string> m_tentative;
+    std::string m_cpbr_line_before;
+    std::string m_final_line;
+    int m_awaited_location = 0;
+    bool m_awaited_line_came = false;
+    bool m_listening_over = false;
 };
 
 } // namespace corvane

@@ -12,7 +12,7 @@ namespace corvane {
 Port_Handle Open_Port(std::string_view port_name, std::string_view baud_text,
                       std::string_view parity_text) {
     // Converted first, so that a bad baud text leaves no port open behind the error.
-    const std::int32_t baud = Str_To_Int(baud_text);
+    const std::int32_t baud = str_to_int(baud_text);
     const Line_Parity parity = parity_from_text(parity_text);
     const std::string device = device_for_port_name(port_name);
     if (device.empty())

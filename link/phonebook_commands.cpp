@@ -18,7 +18,7 @@ std::string erase_entry_command(int entry) {
     return "AT+CPBW=" + std::to_string(entry) + "\r\n";
 }
 
-std::string CPBR_value(std::string_view line) {
+std::string cpbr_value(std::string_view line) {
     constexpr std::size_t number_starts = 11; // position 12, counted from 1
     std::string value;
     for (std::size_t p = number_starts; p < line.size() && line[p] != '"'; ++p)

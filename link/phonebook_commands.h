@@ -14,7 +14,7 @@ std::string erase_entry_command(int entry);
 
 // The number in a phonebook read answer: from the fixed position 12 (the entry always has two
 // digits) up to the first double quote or the end of the line, NUL bytes left out.
-std::string CPBR_value(std::string_view line);
+std::string cpbr_value(std::string_view line);
 
 // A byte that would end the quoted number early or the command line itself (a double quote, CR,
 // LF or any other control byte), so that the rest of the text would reach the phone as a command

@@ -17,7 +17,7 @@ namespace {
 // The last line among `lines` that is the phonebook line of `entry`.
 std::optional<std::string> line_of_entry(const std::vector<std::string>& lines, int entry) {
     for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-        if (CPBR_location(*line) == entry)
+        if (cpbr_location(*line) == entry)
             return *line;
     return std::nullopt;
 }
@@ -26,16 +26,16 @@ std::optional<std::string> line_of_entry(const std::vector<std::string>& lines, 
 
 Phonebook_Operations::Phonebook_Operations(At_Exchange& exchange, Event_Pump& pump,
                                            Config_Record& record, Operation_View& view)
-    : exchange_(exchange), pump_(pump), record_(record), view_(view) {}
+    : m_exchange(exchange), m_pump(pump), m_record(record), m_view(view) {}
 
 Verdict Phonebook_Operations::send(std::string command) {
-    exchange_.Command_Text = std::move(command);
-    return exchange_.Send_Command();
+    m_exchange.Command_Text = std::move(command);
+    return m_exchange.Send_Command();
 }
 
 std::string Phonebook_Operations::pin_state() {
     const Verdict verdict = send(pin_query_command());
-    const std::string text = pin_state_text(verdict, exchange_.Answer_Lines);
+    const std::string text = pin_state_text(verdict, m_exchange.answer_lines);
     return text.empty() ? text : " " + text;
 }
 
@@ -44,15 +44,15 @@ std::string Phonebook_Operations::pin_state() {
 // whose reason the operation raises itself.
 template <class Entry_Step>
 bool Phonebook_Operations::run(const Texts& texts, Entry_Step entry_step) {
-    view_.set_button_enabled(Button::read, false);
-    view_.set_button_enabled(Button::write, false);
-    view_.set_button_enabled(Button::erase, false);
-    view_.set_status_text(texts.running);
-    view_.set_detail_text("");
-    view_.set_progress(0);
-    exchange_.Command_Text = select_sim_phonebook_command();
-    pump_.process_pending();
-    Verdict verdict = exchange_.Send_Command();
+    m_view.set_button_enabled(Button::read, false);
+    m_view.set_button_enabled(Button::write, false);
+    m_view.set_button_enabled(Button::erase, false);
+    m_view.set_status_text(texts.running);
+    m_view.set_detail_text("");
+    m_view.set_progress(0);
+    m_exchange.Command_Text = select_sim_phonebook_command();
+    m_pump.process_pending();
+    Verdict verdict = m_exchange.Send_Command();
     std::string detail;
     if (verdict.ok()) {
         for (int n = first_entry; n <= last_entry && verdict.ok(); ++n) {
@@ -67,20 +67,20 @@ bool Phonebook_Operations::run(const Texts& texts, Entry_Step entry_step) {
     }
     switch (verdict.kind) {
     case Verdict::Kind::ok:
-        view_.set_status_text(texts.done);
+        m_view.set_status_text(texts.done);
         break;
     case Verdict::Kind::error:
-        view_.set_status_text("Phone error");
+        m_view.set_status_text("Phone error");
         break;
     case Verdict::Kind::timed_out:
-        view_.set_status_text("Connection error");
+        m_view.set_status_text("Connection error");
         break;
     }
-    view_.set_detail_text(detail);
-    view_.beep();
-    view_.set_button_enabled(Button::write, true);
-    view_.set_button_enabled(Button::read, true);
-    view_.set_button_enabled(Button::erase, true);
+    m_view.set_detail_text(detail);
+    m_view.beep();
+    m_view.set_button_enabled(Button::write, true);
+    m_view.set_button_enabled(Button::read, true);
+    m_view.set_button_enabled(Button::erase, true);
     return verdict.ok();
 }
 
@@ -93,38 +93,38 @@ bool Phonebook_Operations::Read_SIM() {
         if (!answered_alone)
             return;
         if (auto line = line_of_entry(lines, *answered_alone)) {
-            record_.assign(*answered_alone, CPBR_value(*line));
+            m_record.assign(*answered_alone, cpbr_value(*line));
             answered_alone.reset();
             lines_trail = true;
         }
     };
     auto settle_as_empty = [&] {
         if (answered_alone)
-            record_.assign(*answered_alone, "");
+            m_record.assign(*answered_alone, "");
         answered_alone.reset();
     };
     return run({"Reading", "Reading OK"}, [&](int n) {
-        exchange_.CPBR_Line.clear();
-        exchange_.Command_Text = read_entry_command(n);
-        view_.set_progress(n - first_entry);
-        pump_.process_pending();
-        const Verdict verdict = exchange_.Send_Command();
-        take_trailing(exchange_.Trailing_Lines);
-        take_trailing(exchange_.Answer_Lines);
+        m_exchange.CPBR_Line.clear();
+        m_exchange.Command_Text = read_entry_command(n);
+        m_view.set_progress(n - first_entry);
+        m_pump.process_pending();
+        const Verdict verdict = m_exchange.Send_Command();
+        take_trailing(m_exchange.trailing_lines);
+        take_trailing(m_exchange.answer_lines);
         settle_as_empty();
         if (!verdict.ok())
             return verdict;
         // A program assignment: the field's rule runs, and an error it raises is shown while the
         // read goes on with the next entry. A phonebook line of another location sets nothing.
-        if (auto line = line_of_entry(exchange_.Answer_Lines, n))
-            record_.assign(n, CPBR_value(*line));
+        if (auto line = line_of_entry(m_exchange.answer_lines, n))
+            m_record.assign(n, cpbr_value(*line));
         else
             answered_alone = n;
         if (n == last_entry) {
             // No next command will bring the last entry's trailing line: wait for it here, where
             // this phone has shown that it sends such lines.
-            if (answered_alone && lines_trail && exchange_.Await_Phonebook_Line(n))
-                take_trailing(exchange_.Trailing_Lines);
+            if (answered_alone && lines_trail && m_exchange.await_phonebook_line(n))
+                take_trailing(m_exchange.trailing_lines);
             settle_as_empty();
         }
         return verdict;
@@ -133,21 +133,21 @@ bool Phonebook_Operations::Read_SIM() {
 
 bool Phonebook_Operations::Write_SIM() {
     // Nothing is sent unless every entry can be: a refusal half-way would leave the SIM mixed.
-    check_record_sendable(record_);
+    check_record_sendable(m_record);
     std::optional<int> refused;
     const bool written = run({"Writing", "Writing OK"}, [&](int n) {
         // Each field is read just before its own command, so edits made meanwhile count.
-        std::string value = record_.entry(n);
-        view_.set_progress(n - first_entry);
+        std::string value = m_record.entry(n);
+        m_view.set_progress(n - first_entry);
         if (unsendable_byte(value)) {
             refused = n;
-            exchange_.Got_OK = exchange_.Timed_Out = false;
-            exchange_.Got_ERROR = true;
+            m_exchange.Got_OK = m_exchange.Timed_Out = false;
+            m_exchange.Got_ERROR = true;
             return Verdict{Verdict::Kind::error, {}, {}, 0, {}};
         }
-        exchange_.Command_Text = write_entry_command(n, value);
-        pump_.process_pending();
-        return exchange_.Send_Command();
+        m_exchange.Command_Text = write_entry_command(n, value);
+        m_pump.process_pending();
+        return m_exchange.Send_Command();
     });
     if (refused)
         throw Error("Entry " + std::to_string(*refused) +
@@ -157,10 +157,10 @@ bool Phonebook_Operations::Write_SIM() {
 
 bool Phonebook_Operations::Erase_SIM() {
     return run({"Erasing", "Erase OK"}, [this](int n) {
-        exchange_.Command_Text = erase_entry_command(n);
-        view_.set_progress(n - first_entry);
-        pump_.process_pending();
-        return exchange_.Send_Command();
+        m_exchange.Command_Text = erase_entry_command(n);
+        m_view.set_progress(n - first_entry);
+        m_pump.process_pending();
+        return m_exchange.Send_Command();
     });
 }
 

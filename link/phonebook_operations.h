@@ -53,10 +53,10 @@ private:
     Verdict send(std::string command);
     std::string pin_state();
 
-    At_Exchange& exchange_;
-    Event_Pump& pump_;
-    Config_Record& record_;
-    Operation_View& view_;
+    At_Exchange& m_exchange;
+    Event_Pump& m_pump;
+    Config_Record& m_record;
+    Operation_View& m_view;
 };
 
 } // namespace corvane

@@ -3,16 +3,16 @@
 namespace corvane {
 
 Port_Handle::Port_Handle(std::unique_ptr<Serial_Line> line)
-    : kind_(line ? Kind::open : Kind::invalid), line_(std::move(line)) {}
+    : m_kind(line ? Kind::open : Kind::invalid), m_line(std::move(line)) {}
 
 Port_Handle Port_Handle::failed(std::string why) {
     Port_Handle handle(nullptr);
-    handle.why_ = std::move(why);
+    handle.m_why = std::move(why);
     return handle;
 }
 
 std::string Port_Handle::failure() const {
-    return line_ ? line_->gone_reason() : why_;
+    return m_line ? m_line->gone_reason() : m_why;
 }
 
 } // namespace corvane

@@ -16,20 +16,20 @@ public:
     explicit Port_Handle(std::unique_ptr<Serial_Line> line);
     static Port_Handle failed(std::string why);
 
-    bool is_none() const { return kind_ == Kind::none; }
-    bool is_invalid() const { return kind_ == Kind::invalid; }
-    bool is_open() const { return kind_ == Kind::open; }
+    bool is_none() const { return m_kind == Kind::none; }
+    bool is_invalid() const { return m_kind == Kind::invalid; }
+    bool is_open() const { return m_kind == Kind::open; }
     // nullptr unless the port is open; every call on the port goes through here afresh.
-    Serial_Line* line() const { return line_.get(); }
+    Serial_Line* line() const { return m_line.get(); }
     // Why the open failed, or why the open port's device is gone, e.g.
     // "/dev/ttyS9: No such file or directory"; empty otherwise.
     std::string failure() const;
 
 private:
     enum class Kind { none, invalid, open };
-    Kind kind_ = Kind::none;
-    std::unique_ptr<Serial_Line> line_;
-    std::string why_;
+    Kind m_kind = Kind::none;
+    std::unique_ptr<Serial_Line> m_line;
+    std::string m_why;
 };
 
 } // namespace corvane

@@ -7,15 +7,15 @@
 namespace corvane {
 
 void Port_Opener::provide(std::string name, Line_Maker make) {
-    provided_[std::move(name)] = std::move(make);
+    m_provided[std::move(name)] = std::move(make);
 }
 
 Port_Handle Port_Opener::Open_Port(std::string_view port_name, std::string_view baud_text,
                                    std::string_view parity_text) const {
-    const auto found = provided_.find(port_name);
-    if (found == provided_.end())
+    const auto found = m_provided.find(port_name);
+    if (found == m_provided.end())
         return corvane::Open_Port(port_name, baud_text, parity_text);
-    const std::int32_t baud = Str_To_Int(baud_text);
+    const std::int32_t baud = str_to_int(baud_text);
     return found->second(baud);
 }
 

@@ -21,7 +21,7 @@ public:
 
     // `name` is matched exactly and comes before any device of that name.
     void provide(std::string name, Line_Maker make);
-    bool provides(std::string_view name) const { return provided_.contains(name); }
+    bool provides(std::string_view name) const { return m_provided.contains(name); }
 
     // Open_Port of comm_functions.h, for the provided lines as for the devices; the baud text is
     // checked the same way for both.
@@ -31,7 +31,7 @@ public:
     Port_Handle open_configured_port(const Port_Settings& settings) const;
 
 private:
-    std::map<std::string, Line_Maker, std::less<>> provided_;
+    std::map<std::string, Line_Maker, std::less<>> m_provided;
 };
 
 } // namespace corvane

@@ -14,24 +14,24 @@ void Qt_Event_Pump::wait_for_events() {
 
 void Qt_Event_Pump::wait_for_events_at_most(std::chrono::milliseconds at_most) {
     // The single shot only wakes the loop; it has no handler of its own.
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
-    wake_.start(at_most);
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+    m_wake.start(at_most);
     wait_for_events();
-    wake_.stop();
+    m_wake.stop();
 }
 
 Qt_Timer1::Qt_Timer1(std::function<void()> on_tick, int interval_ms) {
-    timer_.setInterval(interval_ms);
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, std::move(on_tick));
+    m_timer.setInterval(interval_ms);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, std::move(on_tick));
 }
 
 void Qt_Timer1::set_enabled(bool enabled) {
     if (!enabled)
-        timer_.stop();
-    else if (!timer_.isActive())
-        timer_.start();
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
 }
 
 } // namespace corvane

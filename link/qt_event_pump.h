@@ -16,7 +16,7 @@ public:
     void wait_for_events_at_most(std::chrono::milliseconds at_most) override;
 
 private:
-    QTimer wake_;
+    QTimer m_wake;
 };
 
 // Timer1 on a QTimer: every tick calls on_tick, the owner's handler.
@@ -25,11 +25,11 @@ public:
     explicit Qt_Timer1(std::function<void()> on_tick, int interval_ms = 100);
 
     void set_enabled(bool enabled) override;
-    bool enabled() const override { return timer_.isActive(); }
-    int interval() const override { return timer_.interval(); }
+    bool enabled() const override { return m_timer.isActive(); }
+    int interval() const override { return m_timer.interval(); }
 
 private:
-    QTimer timer_;
+    QTimer m_timer;
 };
 
 } // namespace corvane

@@ -10,15 +10,15 @@ namespace corvane {
 class Qt_Phone_Link {
 public:
     Qt_Phone_Link(const Port_Handle& port_handle, const Port_Settings& settings)
-        : timer1_([this] { exchange_.Timeout_Tick(); }),
-          exchange_(port_handle, settings, pump_, timer1_) {}
+        : m_timer1([this] { m_exchange.Timeout_Tick(); }),
+          m_exchange(port_handle, settings, m_pump, m_timer1) {}
 
-    At_Exchange& exchange() { return exchange_; }
+    At_Exchange& exchange() { return m_exchange; }
 
 private:
-    Qt_Event_Pump pump_;
-    Qt_Timer1 timer1_;
-    At_Exchange exchange_;
+    Qt_Event_Pump m_pump;
+    Qt_Timer1 m_timer1;
+    At_Exchange m_exchange;
 };
 
 } // namespace corvane

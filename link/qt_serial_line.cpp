@@ -51,8 +51,8 @@ bool lock_device(QSerialPort& port) {
 } // namespace
 
 Qt_Serial_Line::Qt_Serial_Line(std::string device, std::int32_t baud, Line_Parity parity)
-    : device_(std::move(device)), baud_(baud), parity_(parity) {
-    QObject::connect(&port_, &QSerialPort::errorOccurred,
+    : m_device(std::move(device)), m_baud(baud), m_parity(parity) {
+    QObject::connect(&m_port, &QSerialPort::errorOccurred,
                      [this](QSerialPort::SerialPortError error) { on_error(error); });
 }
 
@@ -67,109 +67,109 @@ std::unique_ptr<Qt_Serial_Line> Qt_Serial_Line::open(const std::string& device, 
 }
 
 bool Qt_Serial_Line::open_device(std::string& why) {
-    port_.setPortName(QFile::decodeName(QByteArray::fromStdString(device_)));
-    if (!port_.open(QIODevice::ReadWrite)) {
-        why = open_failure(device_, port_);
+    m_port.setPortName(QFile::decodeName(QByteArray::fromStdString(m_device)));
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        why = open_failure(m_device, m_port);
         return false;
     }
-    if (!lock_device(port_)) {
-        port_.close();
-        why = in_use(device_);
+    if (!lock_device(m_port)) {
+        m_port.close();
+        why = in_use(m_device);
         return false;
     }
     why.clear();
     // No result below is looked at: a setting the device refuses leaves what it had, and on a
     // pseudo-terminal the modem lines cannot be set at all.
-    port_.setBaudRate(baud_);
-    port_.setDataBits(QSerialPort::Data8);
-    port_.setParity(qt_parity(parity_));
-    port_.setStopBits(QSerialPort::OneStop);
-    port_.setFlowControl(QSerialPort::NoFlowControl);
-    port_.setReadBufferSize(receive_queue);
-    port_.setRequestToSend(true);
-    port_.setDataTerminalReady(false);
-    port_.clearError();
+    m_port.setBaudRate(m_baud);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(qt_parity(m_parity));
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_port.setReadBufferSize(receive_queue);
+    m_port.setRequestToSend(true);
+    m_port.setDataTerminalReady(false);
+    m_port.clearError();
     return true;
 }
 
 void Qt_Serial_Line::on_error(QSerialPort::SerialPortError error) {
-    if (released_)
+    if (m_released)
         return;
     // When the far end goes away, Qt reports a read error on every pass of the event loop and the
     // port stays open. Let the device go at the first one; the close waits for the event loop
     // because the port is in the middle of its own read handler.
     if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
-        released_ = true;
+        m_released = true;
         QMetaObject::invokeMethod(
-            &port_,
+            &m_port,
             [this] {
-                if (released_) // and not reconnected in the meantime
-                    port_.close();
+                if (m_released) // and not reconnected in the meantime
+                    m_port.close();
             },
             Qt::QueuedConnection);
-        if (presence_changed_)
-            presence_changed_();
+        if (m_presence_changed)
+            m_presence_changed();
     }
 }
 
 std::string Qt_Serial_Line::gone_reason() const {
-    return released_ ? device_ + ": the device was disconnected" : std::string();
+    return m_released ? m_device + ": the device was disconnected" : std::string();
 }
 
 bool Qt_Serial_Line::reconnect() {
-    if (!released_)
+    if (!m_released)
         return true;
-    port_.close();
+    m_port.close();
     std::string why;
     if (!open_device(why))
         return false;
-    released_ = false;
-    if (presence_changed_)
-        presence_changed_();
+    m_released = false;
+    if (m_presence_changed)
+        m_presence_changed();
     return true;
 }
 
 void Qt_Serial_Line::on_presence_change(std::function<void()> changed) {
-    presence_changed_ = std::move(changed);
+    m_presence_changed = std::move(changed);
 }
 
 void Qt_Serial_Line::purge_transmit() {
-    if (!released_)
-        port_.clear(QSerialPort::Output);
+    if (!m_released)
+        m_port.clear(QSerialPort::Output);
 }
 
 void Qt_Serial_Line::purge_receive() {
-    if (!released_)
-        port_.clear(QSerialPort::Input);
+    if (!m_released)
+        m_port.clear(QSerialPort::Input);
 }
 
 void Qt_Serial_Line::write_byte(char byte) {
-    if (released_ || !port_.isOpen())
+    if (m_released || !m_port.isOpen())
         return;
-    port_.putChar(byte);
-    port_.flush();
+    m_port.putChar(byte);
+    m_port.flush();
 }
 
 std::optional<char> Qt_Serial_Line::read_byte() {
-    if (released_ || !port_.isOpen())
+    if (m_released || !m_port.isOpen())
         return std::nullopt;
     // Also when nothing is buffered: the empty read is what lets the port read on once a full
     // receive buffer has been drained.
     char byte = 0;
-    if (port_.getChar(&byte))
+    if (m_port.getChar(&byte))
         return byte;
     return std::nullopt;
 }
 
 void Qt_Serial_Line::close() {
-    if (!port_.isOpen())
+    if (!m_port.isOpen())
         return;
-    if (!released_) {
-        port_.setDataTerminalReady(false);
-        port_.setRequestToSend(false);
-        port_.clear(QSerialPort::Input);
+    if (!m_released) {
+        m_port.setDataTerminalReady(false);
+        m_port.setRequestToSend(false);
+        m_port.clear(QSerialPort::Input);
     }
-    port_.close();
+    m_port.close();
 }
 
 } // namespace corvane

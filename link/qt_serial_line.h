@@ -34,19 +34,19 @@ public:
     void on_presence_change(std::function<void()> changed) override;
 
     // The device went away under the line and has been let go.
-    bool released() const { return released_; }
+    bool released() const { return m_released; }
 
 private:
     Qt_Serial_Line(std::string device, std::int32_t baud, Line_Parity parity);
     bool open_device(std::string& why);
     void on_error(QSerialPort::SerialPortError error);
 
-    const std::string device_;
-    const std::int32_t baud_;
-    const Line_Parity parity_;
-    QSerialPort port_;
-    bool released_ = false;
-    std::function<void()> presence_changed_;
+    const std::string m_device;
+    const std::int32_t m_baud;
+    const Line_Parity m_parity;
+    QSerialPort m_port;
+    bool m_released = false;
+    std::function<void()> m_presence_changed;
 };
 
 } // namespace corvane

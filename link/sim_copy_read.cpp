@@ -9,19 +9,19 @@ using Button = Operation_View::Button;
 // Passes on what Read SIM shows, except its end: the buttons are not enabled and no beep sounds.
 class Leading_Read_View final : public Operation_View {
 public:
-    explicit Leading_Read_View(Operation_View& view) : view_(view) {}
+    explicit Leading_Read_View(Operation_View& view) : m_view(view) {}
 
     void set_button_enabled(Button button, bool enabled) override {
         if (!enabled)
-            view_.set_button_enabled(button, false);
+            m_view.set_button_enabled(button, false);
     }
-    void set_status_text(const std::string& text) override { view_.set_status_text(text); }
-    void set_detail_text(const std::string& text) override { view_.set_detail_text(text); }
-    void set_progress(int position) override { view_.set_progress(position); }
+    void set_status_text(const std::string& text) override { m_view.set_status_text(text); }
+    void set_detail_text(const std::string& text) override { m_view.set_detail_text(text); }
+    void set_progress(int position) override { m_view.set_progress(position); }
     void beep() override {}
 
 private:
-    Operation_View& view_;
+    Operation_View& m_view;
 };
 
 } // namespace

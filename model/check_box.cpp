@@ -8,39 +8,39 @@ void Check_Box::changed_view() {
 }
 
 void Check_Box::set_checked(bool checked) {
-    if (checked == checked_)
+    if (checked == m_checked)
         return;
-    checked_ = checked;
+    m_checked = checked;
     changed_view();
     if (on_click)
         on_click();
 }
 
 void Check_Box::set_enabled(bool enabled) {
-    if (enabled == enabled_)
+    if (enabled == m_enabled)
         return;
-    enabled_ = enabled;
+    m_enabled = enabled;
     changed_view();
 }
 
 void Check_Box::set_visible(bool visible) {
-    if (visible == visible_)
+    if (visible == m_visible)
         return;
-    visible_ = visible;
+    m_visible = visible;
     changed_view();
 }
 
 void Check_Box::set_design_state(bool checked, bool enabled, bool visible) {
-    checked_ = checked;
-    enabled_ = enabled;
-    visible_ = visible;
+    m_checked = checked;
+    m_enabled = enabled;
+    m_visible = visible;
     changed_view();
 }
 
 bool Check_Box::operator_click() {
-    if (!enabled_ || !visible_)
+    if (!m_enabled || !m_visible)
         return false;
-    set_checked(!checked_);
+    set_checked(!m_checked);
     return true;
 }
 

@@ -10,12 +10,12 @@ namespace corvane {
 // already sees the new state; enabling, disabling, showing and hiding run nothing.
 class Check_Box {
 public:
-    explicit Check_Box(std::string caption = {}) : caption_(std::move(caption)) {}
+    explicit Check_Box(std::string caption = {}) : m_caption(std::move(caption)) {}
 
-    const std::string& caption() const { return caption_; }
-    bool checked() const { return checked_; }
-    bool enabled() const { return enabled_; }
-    bool visible() const { return visible_; }
+    const std::string& caption() const { return m_caption; }
+    bool checked() const { return m_checked; }
+    bool enabled() const { return m_enabled; }
+    bool visible() const { return m_visible; }
 
     void set_checked(bool checked);
     void set_enabled(bool enabled);
@@ -34,10 +34,10 @@ public:
 private:
     void changed_view();
 
-    std::string caption_;
-    bool checked_ = false;
-    bool enabled_ = true;
-    bool visible_ = true;
+    std::string m_caption;
+    bool m_checked = false;
+    bool m_enabled = true;
+    bool m_visible = true;
 };
 
 } // namespace corvane

@@ -6,7 +6,7 @@ namespace corvane {
 
 Config_Record::Config_Record(Error_Sink& errors) {
     for (const auto& layout : entry_layouts) {
-        auto& field = fields_[layout.entry - first_entry];
+        auto& field = m_fields[layout.entry - first_entry];
         field = std::make_unique<Masked_Field>(Edit_Mask::parse(layout.mask), errors);
         field->set_design_text(layout.design_text);
     }
@@ -15,7 +15,7 @@ Config_Record::Config_Record(Error_Sink& errors) {
 Masked_Field& Config_Record::field(int n) {
     if (n < first_entry || n > last_entry)
         throw std::out_of_range("no entry " + std::to_string(n));
-    return *fields_[n - first_entry];
+    return *m_fields[n - first_entry];
 }
 
 const Masked_Field& Config_Record::field(int n) const {

@@ -26,7 +26,7 @@ public:
     const Masked_Field& field(int n) const;
 
 private:
-    std::array<std::unique_ptr<Masked_Field>, entry_count> fields_;
+    std::array<std::unique_ptr<Masked_Field>, entry_count> m_fields;
 };
 
 } // namespace corvane

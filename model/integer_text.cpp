@@ -71,7 +71,7 @@ std::optional<std::int32_t> parse_integer(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::int32_t Str_To_Int(std::string_view text) {
+std::int32_t str_to_int(std::string_view text) {
     if (auto value = parse_integer(text))
         return *value;
     throw Error("'" + std::string(text) + "' is not a valid integer value");

@@ -12,6 +12,6 @@ std::optional<std::int32_t> parse_integer(std::string_view text);
 
 // As parse_integer, but a text that does not convert raises
 // "'<text>' is not a valid integer value".
-std::int32_t Str_To_Int(std::string_view text);
+std::int32_t str_to_int(std::string_view text);
 
 } // namespace corvane

@@ -3,7 +3,7 @@
 namespace corvane {
 
 Main_Form_Model::Main_Form_Model(Error_Sink& errors, Beeper& beeper)
-    : errors_(errors), beeper_(beeper), record_(errors) {
+    : m_errors(errors), m_beeper(beeper), m_record(errors) {
     for (int n = 1; n <= check_box_count; ++n)
         check_box(n) = Check_Box(check_box_caption(n));
     for (int n = 1; n <= radio_group_count; ++n)
@@ -25,11 +25,11 @@ void Main_Form_Model::set_design_states() {
 }
 
 void Main_Form_Model::wire_rules() {
-    record_.field(86).on_change = [this] { MaskEdit6Change(); };
-    record_.field(87).on_change = [this] { MaskEdit7Change(); };
-    record_.field(88).on_change = [this] { MaskEdit8Change(); };
+    m_record.field(86).on_change = [this] { MaskEdit6Change(); };
+    m_record.field(87).on_change = [this] { MaskEdit7Change(); };
+    m_record.field(88).on_change = [this] { MaskEdit8Change(); };
     for (const auto& layout : flag_layouts)
-        record_.field(layout.entry).on_change = [this, entry = layout.entry] {
+        m_record.field(layout.entry).on_change = [this, entry = layout.entry] {
             flag_word_changed(entry);
         };
     for (int n = 1; n <= check_box_count; ++n)
@@ -46,20 +46,20 @@ void Main_Form_Model::run_start_up_rules() {
 }
 
 void Main_Form_Model::click_check_box(int n) {
-    run_guarded(errors_, [&] { check_box(n).operator_click(); });
+    run_guarded(m_errors, [&] { check_box(n).operator_click(); });
 }
 
 void Main_Form_Model::select_radio_item(int group, int item) {
-    run_guarded(errors_, [&] { radio_group(group).operator_select(item); });
+    run_guarded(m_errors, [&] { radio_group(group).operator_select(item); });
 }
 
 void Main_Form_Model::type_into(int entry, std::size_t place, char c, std::size_t selected) {
-    if (!record_.field(entry).type_char(place, c, selected))
-        beeper_.beep();
+    if (!m_record.field(entry).type_char(place, c, selected))
+        m_beeper.beep();
 }
 
 void Main_Form_Model::delete_in(int entry, std::size_t first, std::size_t count) {
-    record_.field(entry).clear_places(first, count);
+    m_record.field(entry).clear_places(first, count);
 }
 
 } // namespace corvane

@@ -23,15 +23,15 @@ public:
     Main_Form_Model(const Main_Form_Model&) = delete;
     Main_Form_Model& operator=(const Main_Form_Model&) = delete;
 
-    Config_Record& record() { return record_; }
-    const Config_Record& record() const { return record_; }
-    std::string entry(int n) const { return record_.entry(n); }
-    void assign(int n, std::string_view text) { record_.assign(n, text); }
+    Config_Record& record() { return m_record; }
+    const Config_Record& record() const { return m_record; }
+    std::string entry(int n) const { return m_record.entry(n); }
+    void assign(int n, std::string_view text) { m_record.assign(n, text); }
 
-    Check_Box& check_box(int n) { return check_boxes_.at(n - 1); }
-    const Check_Box& check_box(int n) const { return check_boxes_.at(n - 1); }
-    Radio_Group& radio_group(int n) { return radio_groups_.at(n - 1); }
-    const Radio_Group& radio_group(int n) const { return radio_groups_.at(n - 1); }
+    Check_Box& check_box(int n) { return m_check_boxes.at(n - 1); }
+    const Check_Box& check_box(int n) const { return m_check_boxes.at(n - 1); }
+    Radio_Group& radio_group(int n) { return m_radio_groups.at(n - 1); }
+    const Radio_Group& radio_group(int n) const { return m_radio_groups.at(n - 1); }
 
     // Brings every option control into line with the design texts: the flag-word change rules in
     // entry order, then RadioGroup7Click and CheckBox6Click. Errors pass on to the caller.
@@ -70,11 +70,11 @@ private:
     void confirm_receivers_steps();
     void z4_used_steps();
 
-    Error_Sink& errors_;
-    Beeper& beeper_;
-    Config_Record record_;
-    std::array<Check_Box, check_box_count> check_boxes_;
-    std::array<Radio_Group, radio_group_count> radio_groups_;
+    Error_Sink& m_errors;
+    Beeper& m_beeper;
+    Config_Record m_record;
+    std::array<Check_Box, check_box_count> m_check_boxes;
+    std::array<Radio_Group, radio_group_count> m_radio_groups;
 };
 
 } // namespace corvane

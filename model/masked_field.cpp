@@ -5,14 +5,14 @@
 namespace corvane {
 
 Masked_Field::Masked_Field(Edit_Mask mask, Error_Sink& errors)
-    : mask_(std::move(mask)), errors_(errors), places_(mask_.place_count()) {}
+    : m_mask(std::move(mask)), m_errors(errors), m_places(m_mask.place_count()) {}
 
 Masked_Field::Places Masked_Field::layout(std::string_view text) const {
-    Places result(std::max(mask_.place_count(), mask_.full_length ? 0 : text.size()));
+    Places result(std::max(m_mask.place_count(), m_mask.full_length ? 0 : text.size()));
     std::size_t count =
-        mask_.full_length ? std::min(text.size(), mask_.place_count()) : text.size();
+        m_mask.full_length ? std::min(text.size(), m_mask.place_count()) : text.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (mask_.full_length && text[i] == ' ')
+        if (m_mask.full_length && text[i] == ' ')
             continue;
         result[i] = text[i];
     }
@@ -20,22 +20,22 @@ Masked_Field::Places Masked_Field::layout(std::string_view text) const {
 }
 
 std::string Masked_Field::text() const {
-    std::size_t end = places_.size();
-    if (!mask_.full_length)
-        while (end > 0 && !places_[end - 1])
+    std::size_t end = m_places.size();
+    if (!m_mask.full_length)
+        while (end > 0 && !m_places[end - 1])
             --end;
     std::string result;
     result.reserve(end);
     for (std::size_t i = 0; i < end; ++i)
-        result += places_[i].value_or(' ');
+        result += m_places[i].value_or(' ');
     return result;
 }
 
 std::string Masked_Field::shown_text() const {
     std::string result;
-    result.reserve(places_.size());
-    for (const auto& place : places_)
-        result += place.value_or(mask_.unfilled_char);
+    result.reserve(m_places.size());
+    for (const auto& place : m_places)
+        result += place.value_or(m_mask.unfilled_char);
     return result;
 }
 
@@ -44,13 +44,13 @@ void Masked_Field::replace(Places places) {
     // place of a number field look alike, so turning one into the other is no change and runs
     // nothing, though the places keep the difference for the text read back.
     const std::string before = shown_text();
-    places_ = std::move(places);
+    m_places = std::move(places);
     if (shown_text() == before)
         return;
     if (on_shown_changed)
         on_shown_changed();
     if (on_change)
-        run_guarded(errors_, on_change);
+        run_guarded(m_errors, on_change);
 }
 
 void Masked_Field::assign(std::string_view text) {
@@ -58,13 +58,13 @@ void Masked_Field::assign(std::string_view text) {
 }
 
 void Masked_Field::set_design_text(std::string_view text) {
-    places_ = layout(text);
+    m_places = layout(text);
 }
 
 bool Masked_Field::type_char(std::size_t place, char c, std::size_t selected) {
-    if (c < '0' || c > '9' || place >= places_.size())
+    if (c < '0' || c > '9' || place >= m_places.size())
         return false;
-    Places next = places_;
+    Places next = m_places;
     for (std::size_t i = place; i < std::min(place + selected, next.size()); ++i)
         next[i].reset();
     next[place] = c;
@@ -73,7 +73,7 @@ bool Masked_Field::type_char(std::size_t place, char c, std::size_t selected) {
 }
 
 void Masked_Field::clear_places(std::size_t first, std::size_t count) {
-    Places next = places_;
+    Places next = m_places;
     for (std::size_t i = first; i < std::min(first + count, next.size()); ++i)
         next[i].reset();
     replace(std::move(next));

@@ -40,9 +40,9 @@ public:
     // Deleting leaves unfilled places.
     void clear_places(std::size_t first, std::size_t count);
 
-    const Edit_Mask& mask() const { return mask_; }
-    std::size_t place_count() const { return places_.size(); }
-    bool is_filled(std::size_t place) const { return places_.at(place).has_value(); }
+    const Edit_Mask& mask() const { return m_mask; }
+    std::size_t place_count() const { return m_places.size(); }
+    bool is_filled(std::size_t place) const { return m_places.at(place).has_value(); }
 
     // The entry's change rule.
     std::function<void()> on_change;
@@ -54,9 +54,9 @@ private:
     Places layout(std::string_view text) const;
     void replace(Places places);
 
-    Edit_Mask mask_;
-    Error_Sink& errors_;
-    Places places_;
+    Edit_Mask m_mask;
+    Error_Sink& m_errors;
+    Places m_places;
 };
 
 } // namespace corvane

@@ -10,39 +10,39 @@ void Radio_Group::changed_view() {
 }
 
 void Radio_Group::set_item_index(int index) {
-    index = std::clamp(index, -1, static_cast<int>(items_.size()) - 1);
-    if (index == index_)
+    index = std::clamp(index, -1, static_cast<int>(m_items.size()) - 1);
+    if (index == m_index)
         return;
-    index_ = index;
+    m_index = index;
     changed_view();
     if (index >= 0 && on_click)
         on_click();
 }
 
 void Radio_Group::set_enabled(bool enabled) {
-    if (enabled == enabled_)
+    if (enabled == m_enabled)
         return;
-    enabled_ = enabled;
+    m_enabled = enabled;
     changed_view();
 }
 
 void Radio_Group::set_visible(bool visible) {
-    if (visible == visible_)
+    if (visible == m_visible)
         return;
-    visible_ = visible;
+    m_visible = visible;
     changed_view();
 }
 
 void Radio_Group::set_design_state(int index, bool enabled, bool visible) {
-    index_ = std::clamp(index, -1, static_cast<int>(items_.size()) - 1);
-    enabled_ = enabled;
-    visible_ = visible;
+    m_index = std::clamp(index, -1, static_cast<int>(m_items.size()) - 1);
+    m_enabled = enabled;
+    m_visible = visible;
     changed_view();
 }
 
 bool Radio_Group::operator_select(int index) {
-    if (!enabled_ || !visible_ || index < 0 || index >= static_cast<int>(items_.size()) ||
-        index == index_)
+    if (!m_enabled || !m_visible || index < 0 || index >= static_cast<int>(m_items.size()) ||
+        index == m_index)
         return false;
     set_item_index(index);
     return true;

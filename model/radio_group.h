@@ -13,13 +13,13 @@ class Radio_Group {
 public:
     Radio_Group() = default;
     Radio_Group(std::string caption, std::vector<std::string> items)
-        : caption_(std::move(caption)), items_(std::move(items)) {}
+        : m_caption(std::move(caption)), m_items(std::move(items)) {}
 
-    const std::string& caption() const { return caption_; }
-    const std::vector<std::string>& items() const { return items_; }
-    int item_index() const { return index_; }
-    bool enabled() const { return enabled_; }
-    bool visible() const { return visible_; }
+    const std::string& caption() const { return m_caption; }
+    const std::vector<std::string>& items() const { return m_items; }
+    int item_index() const { return m_index; }
+    bool enabled() const { return m_enabled; }
+    bool visible() const { return m_visible; }
 
     void set_item_index(int index);
     void set_enabled(bool enabled);
@@ -38,11 +38,11 @@ public:
 private:
     void changed_view();
 
-    std::string caption_;
-    std::vector<std::string> items_;
-    int index_ = -1;
-    bool enabled_ = true;
-    bool visible_ = true;
+    std::string m_caption;
+    std::vector<std::string> m_items;
+    int m_index = -1;
+    bool m_enabled = true;
+    bool m_visible = true;
 };
 
 } // namespace corvane

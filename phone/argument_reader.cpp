@@ -3,34 +3,34 @@
 namespace corvane {
 
 std::optional<int> Argument_Reader::integer() {
-    std::size_t end = pos_;
+    std::size_t end = m_pos;
     int value = 0;
-    while (end < text_.size() && text_[end] >= '0' && text_[end] <= '9') {
-        if (end - pos_ == 9)
+    while (end < m_text.size() && m_text[end] >= '0' && m_text[end] <= '9') {
+        if (end - m_pos == 9)
             return std::nullopt;
-        value = value * 10 + (text_[end] - '0');
+        value = value * 10 + (m_text[end] - '0');
         ++end;
     }
-    if (end == pos_)
+    if (end == m_pos)
         return std::nullopt;
-    pos_ = end;
+    m_pos = end;
     return value;
 }
 
 std::optional<std::string> Argument_Reader::quoted() {
-    if (pos_ >= text_.size() || text_[pos_] != '"')
+    if (m_pos >= m_text.size() || m_text[m_pos] != '"')
         return std::nullopt;
-    const std::size_t close = text_.find('"', pos_ + 1);
+    const std::size_t close = m_text.find('"', m_pos + 1);
     if (close == std::string_view::npos)
         return std::nullopt;
-    std::string value(text_.substr(pos_ + 1, close - pos_ - 1));
-    pos_ = close + 1;
+    std::string value(m_text.substr(m_pos + 1, close - m_pos - 1));
+    m_pos = close + 1;
     return value;
 }
 
 bool Argument_Reader::comma() {
-    if (pos_ < text_.size() && text_[pos_] == ',') {
-        ++pos_;
+    if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+        ++m_pos;
         return true;
     }
     return false;

@@ -10,17 +10,17 @@ namespace corvane {
 // form: decimal numbers and double-quoted texts separated by commas. A quoted text has no escapes.
 class Argument_Reader {
 public:
-    explicit Argument_Reader(std::string_view text) : text_(text) {}
+    explicit Argument_Reader(std::string_view text) : m_text(text) {}
 
     std::optional<int> integer();        // up to nine digits, no sign
     std::optional<std::string> quoted(); // "...", the quotes removed
     bool comma();                        // takes a ',' when one comes next
-    bool at_end() const { return pos_ >= text_.size(); }
-    std::string_view rest() const { return text_.substr(pos_); }
+    bool at_end() const { return m_pos >= m_text.size(); }
+    std::string_view rest() const { return m_text.substr(m_pos); }
 
 private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    std::string_view m_text;
+    std::size_t m_pos = 0;
 };
 
 } // namespace corvane

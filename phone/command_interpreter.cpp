@@ -103,23 +103,23 @@ const char* error_text(int code) {
 } // namespace
 
 Command_Interpreter::Command_Interpreter(Phonebook& book, const Phone_Options& options)
-    : book_(book), options_(options), echo_(options.echo), error_mode_(options.error_mode) {}
+    : m_book(book), m_options(options), m_echo(options.echo), m_error_mode(options.error_mode) {}
 
 void Command_Interpreter::power_on() {
     reset();
-    pin_entered_ = false;
+    m_pin_entered = false;
 }
 
 void Command_Interpreter::reset() {
-    echo_ = options_.echo;
-    error_mode_ = options_.error_mode;
-    charset_ = "IRA";
+    m_echo = m_options.echo;
+    m_error_mode = m_options.error_mode;
+    m_charset = "IRA";
 }
 
 Phone_Answer Command_Interpreter::run(std::string_view line) {
     Phone_Answer answer;
-    if (auto scripted = options_.scripted_answers.find(std::string(line));
-        scripted != options_.scripted_answers.end()) {
+    if (auto scripted = m_options.scripted_answers.find(std::string(line));
+        scripted != m_options.scripted_answers.end()) {
         answer.result = scripted->second;
         answer.raw = true;
         return answer;
@@ -129,7 +129,7 @@ Phone_Answer Command_Interpreter::run(std::string_view line) {
     if (text.size() < 2 || upper(text.substr(0, 2)) != "AT")
         return answer;
     const std::string_view body = std::string_view(text).substr(2);
-    if (body.empty() && options_.refuse_bare_at)
+    if (body.empty() && m_options.refuse_bare_at)
         return {{}, refusal(unknown)};
     std::size_t pos = 0;
     while (pos < body.size()) {
@@ -211,7 +211,7 @@ Command_Interpreter::Outcome Command_Interpreter::basic(std::string_view name, i
     if (name == "E") {
         if (value > 1)
             return error;
-        echo_ = value == 1;
+        m_echo = value == 1;
         return ok;
     }
     if (name == "V") // only the verbose result format is spoken
@@ -262,7 +262,7 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
         return identity(form, subscriber_identity, answer);
     if (name == "CMEE") {
         if (form == Form::query)
-            answer.lines.push_back("+CMEE: " + std::to_string(error_mode_));
+            answer.lines.push_back("+CMEE: " + std::to_string(m_error_mode));
         else if (form == Form::test)
             answer.lines.push_back("+CMEE: (0-2)");
         else if (form == Form::set) {
@@ -270,15 +270,15 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
             auto mode = reader.integer();
             if (!mode || *mode > 2 || !reader.at_end())
                 return error;
-            error_mode_ = *mode;
+            m_error_mode = *mode;
         } else
-            error_mode_ = 0;
+            m_error_mode = 0;
         return ok;
     }
     if (name == "CSCS") {
         static constexpr std::array<const char*, 4> known{"GSM", "IRA", "8859-1", "UTF-8"};
         if (form == Form::query)
-            answer.lines.push_back("+CSCS: \"" + charset_ + "\"");
+            answer.lines.push_back("+CSCS: \"" + m_charset + "\"");
         else if (form == Form::test)
             answer.lines.push_back("+CSCS: (\"GSM\",\"IRA\",\"8859-1\",\"UTF-8\")");
         else if (form == Form::set) {
@@ -290,7 +290,7 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
             // letters as they are can be honoured.
             for (const char* k : known)
                 if (upper(*charset) == k) {
-                    charset_ = k;
+                    m_charset = k;
                     return ok;
                 }
             return me_error(not_supported);
@@ -348,9 +348,9 @@ Command_Interpreter::Outcome Command_Interpreter::pin(Form form, std::string_vie
     // Nothing waits for a PIN: the phone has no use for one now.
     if (!sim_locked())
         return me_error(not_allowed);
-    if (*given != options_.pin)
+    if (*given != m_options.pin)
         return me_error(incorrect_password);
-    pin_entered_ = true;
+    m_pin_entered = true;
     return {};
 }
 
@@ -367,8 +367,8 @@ Command_Interpreter::Outcome Command_Interpreter::identity(Form form, const char
 Command_Interpreter::Outcome Command_Interpreter::storage(Form form, std::string_view args,
                                                           Phone_Answer& answer) {
     if (form == Form::query) {
-        answer.lines.push_back("+CPBS: \"SM\"," + std::to_string(book_.used()) + "," +
-                               std::to_string(options_.locations));
+        answer.lines.push_back("+CPBS: \"SM\"," + std::to_string(m_book.used()) + "," +
+                               std::to_string(m_options.locations));
         return {};
     }
     if (form == Form::test) {
@@ -376,9 +376,9 @@ Command_Interpreter::Outcome Command_Interpreter::storage(Form form, std::string
         return {};
     }
     if (form == Form::set)
-        answer.late = options_.late_select;
+        answer.late = m_options.late_select;
     // A phone without a SIM refuses the select command.
-    if (options_.select_error)
+    if (m_options.select_error)
         return me_error(sim_not_inserted);
     if (form != Form::set)
         return me_error(unknown);
@@ -395,7 +395,7 @@ Command_Interpreter::Outcome Command_Interpreter::storage(Form form, std::string
 Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::string_view args,
                                                                Phone_Answer& answer) {
     if (form == Form::test) {
-        answer.lines.push_back("+CPBR: (1-" + std::to_string(options_.locations) + ")," +
+        answer.lines.push_back("+CPBR: (1-" + std::to_string(m_options.locations) + ")," +
                                std::to_string(Phonebook::number_length) + "," +
                                std::to_string(Phonebook::name_length));
         return {};
@@ -415,16 +415,16 @@ Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::s
     }
     if (!reader.at_end())
         return me_error(unknown);
-    answer.late = options_.late_location != 0 && *first <= options_.late_location &&
-                  options_.late_location <= last;
+    answer.late = m_options.late_location != 0 && *first <= m_options.late_location &&
+                  m_options.late_location <= last;
     if (!on_sim(*first) || !on_sim(last) || last < *first)
         return me_error(invalid_index);
     for (int location = *first; location <= last; ++location)
-        if (location == options_.fault_location && options_.fault != Location_Fault::none)
+        if (location == m_options.fault_location && m_options.fault != Location_Fault::none)
             return location_fault(location);
     std::size_t found = 0;
     for (int location = *first; location <= last; ++location)
-        if (const Phonebook_Entry* entry = book_.find(location)) {
+        if (const Phonebook_Entry* entry = m_book.find(location)) {
             answer.lines.push_back(entry_line(location, *entry));
             ++found;
         }
@@ -436,7 +436,7 @@ Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::s
 Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::string_view args,
                                                               Phone_Answer& answer) {
     if (form == Form::test) {
-        answer.lines.push_back("+CPBW: (1-" + std::to_string(options_.locations) + ")," +
+        answer.lines.push_back("+CPBW: (1-" + std::to_string(m_options.locations) + ")," +
                                std::to_string(Phonebook::number_length) + ",(129,145,161)," +
                                std::to_string(Phonebook::name_length));
         return {};
@@ -448,7 +448,7 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     const bool to_first_free = !location;
     if (to_first_free && !args.starts_with(','))
         return me_error(unknown);
-    answer.late = options_.late_location != 0 && location == options_.late_location;
+    answer.late = m_options.late_location != 0 && location == m_options.late_location;
     if (location && !on_sim(*location))
         return me_error(invalid_index);
     if (location)
@@ -457,7 +457,7 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     if (!reader.comma()) {
         if (!reader.at_end() || to_first_free)
             return me_error(unknown);
-        book_.erase(*location);
+        m_book.erase(*location);
         return {};
     }
     Phonebook_Entry entry;
@@ -480,9 +480,9 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     }
     if (!reader.at_end())
         return me_error(unknown);
-    if (options_.empty_number_deletes && !to_first_free && entry.number.empty() &&
+    if (m_options.empty_number_deletes && !to_first_free && entry.number.empty() &&
         entry.name.empty()) {
-        book_.erase(*location);
+        m_book.erase(*location);
         return {};
     }
     if (Phonebook::refusal(entry)) {
@@ -495,18 +495,18 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
         return me_error(invalid_dial_characters);
     }
     if (to_first_free) {
-        location = book_.first_free();
+        location = m_book.first_free();
         if (!location || !on_sim(*location))
             return me_error(memory_full);
     }
-    book_.store(*location, std::move(entry));
+    m_book.store(*location, std::move(entry));
     return {};
 }
 
 Command_Interpreter::Outcome Command_Interpreter::location_fault(int location) const {
-    if (location != options_.fault_location)
+    if (location != m_options.fault_location)
         return {};
-    switch (options_.fault) {
+    switch (m_options.fault) {
     case Location_Fault::none:
         return {};
     case Location_Fault::error:
@@ -520,7 +520,7 @@ Command_Interpreter::Outcome Command_Interpreter::location_fault(int location) c
 }
 
 Command_Interpreter::Outcome Command_Interpreter::empty_location() const {
-    switch (options_.empty_location) {
+    switch (m_options.empty_location) {
     case Empty_Location_Answer::ok_alone:
         return {};
     case Empty_Location_Answer::error:
@@ -536,9 +536,9 @@ Command_Interpreter::Outcome Command_Interpreter::me_error(int code) const {
 }
 
 std::string Command_Interpreter::refusal(int code) const {
-    if (error_mode_ == 1)
+    if (m_error_mode == 1)
         return "+CME ERROR: " + std::to_string(code);
-    if (error_mode_ == 2)
+    if (m_error_mode == 2)
         return std::string("+CME ERROR: ") + error_text(code);
     return "ERROR";
 }

@@ -25,7 +25,7 @@ public:
 
     // line: the characters received before CR.
     Phone_Answer run(std::string_view line);
-    bool echo() const { return echo_; }
+    bool echo() const { return m_echo; }
     void reset();    // the state after ATZ
     void power_on(); // the state after power-on: as after ATZ, and a SIM PIN asked for again
     // The final result line for a refusal with this 27.007 error code, as AT+CMEE asks for it.
@@ -45,20 +45,20 @@ private:
     Outcome write_entry(Form form, std::string_view args, Phone_Answer& answer);
     Outcome pin(Form form, std::string_view args, Phone_Answer& answer);
     bool on_sim(int location) const {
-        return Phonebook::valid_location(location) && location <= options_.locations;
+        return Phonebook::valid_location(location) && location <= m_options.locations;
     }
-    bool sim_locked() const { return !options_.pin.empty() && !pin_entered_; }
+    bool sim_locked() const { return !m_options.pin.empty() && !m_pin_entered; }
     Outcome identity(Form form, const char* text, Phone_Answer& answer);
     Outcome location_fault(int location) const;
     Outcome empty_location() const;
     Outcome me_error(int code) const;
 
-    Phonebook& book_;
-    const Phone_Options& options_;
-    bool echo_;
-    int error_mode_; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
-    std::string charset_ = "IRA";
-    bool pin_entered_ = false;
+    Phonebook& m_book;
+    const Phone_Options& m_options;
+    bool m_echo;
+    int m_error_mode; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
+    std::string m_charset = "IRA";
+    bool m_pin_entered = false;
 };
 
 } // namespace corvane

@@ -20,36 +20,36 @@ constexpr char nudge_request = 1;
 } // namespace
 
 Phone_Server::Phone_Server(Simulated_Phone& phone, int master_fd)
-    : phone_(phone), master_(master_fd) {
-    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+    : m_phone(phone), m_master(master_fd) {
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
 }
 
 Phone_Server::~Phone_Server() {
-    ::close(wake_[0]);
-    ::close(wake_[1]);
+    ::close(m_wake[0]);
+    ::close(m_wake[1]);
 }
 
 void Phone_Server::stop() noexcept {
-    [[maybe_unused]] auto ignored = ::write(wake_[1], &stop_request, 1);
+    [[maybe_unused]] auto ignored = ::write(m_wake[1], &stop_request, 1);
 }
 
 void Phone_Server::nudge() noexcept {
-    [[maybe_unused]] auto ignored = ::write(wake_[1], &nudge_request, 1);
+    [[maybe_unused]] auto ignored = ::write(m_wake[1], &nudge_request, 1);
 }
 
 void Phone_Server::serve() {
     for (;;) {
-        std::unique_lock lock(phone_mutex_);
-        pending_ += phone_.take_due(Simulated_Phone::Clock::now());
+        std::unique_lock lock(m_phone_mutex);
+        m_pending += m_phone.take_due(Simulated_Phone::Clock::now());
         write_pending();
 
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (!pending_.empty())
+        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (!m_pending.empty())
             fds[0].events |= POLLOUT;
         timespec timeout{};
         timespec* wait = nullptr;
-        if (auto due = phone_.next_due()) {
+        if (auto due = m_phone.next_due()) {
             const auto left = std::max(*due - Simulated_Phone::Clock::now(),
                                        Simulated_Phone::Clock::duration::zero());
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
@@ -62,7 +62,7 @@ void Phone_Server::serve() {
             throw std::system_error(errno, std::generic_category(), "ppoll");
         if (fds[1].revents & POLLIN) {
             char requests[64];
-            const ssize_t n = ::read(wake_[0], requests, sizeof requests);
+            const ssize_t n = ::read(m_wake[0], requests, sizeof requests);
             if (std::string_view(requests, n > 0 ? static_cast<std::size_t>(n) : 0)
                     .find(stop_request) != std::string_view::npos)
                 return;
@@ -78,10 +78,10 @@ void Phone_Server::serve() {
 
 void Phone_Server::read_line() {
     char buffer[512];
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    const ssize_t n = ::read(m_master, buffer, sizeof buffer);
     if (n > 0) {
-        phone_.receive(std::string_view(buffer, static_cast<std::size_t>(n)),
-                       Simulated_Phone::Clock::now());
+        m_phone.receive(std::string_view(buffer, static_cast<std::size_t>(n)),
+                        Simulated_Phone::Clock::now());
     } else if (n < 0 && errno == EIO) {
         // No device side is open; without a keeper this would wake at once forever.
         timespec pause{0, 50'000'000};
@@ -90,18 +90,18 @@ void Phone_Server::read_line() {
 }
 
 void Phone_Server::write_pending() {
-    while (!pending_.empty()) {
-        const ssize_t n = ::write(master_, pending_.data(), pending_.size());
+    while (!m_pending.empty()) {
+        const ssize_t n = ::write(m_master, m_pending.data(), m_pending.size());
         if (n > 0) {
-            pending_.erase(0, static_cast<std::size_t>(n));
+            m_pending.erase(0, static_cast<std::size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         break;
     }
-    if (pending_.size() > pending_limit)
-        pending_.clear();
+    if (m_pending.size() > pending_limit)
+        m_pending.clear();
 }
 
 } // namespace corvane

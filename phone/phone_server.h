@@ -28,8 +28,8 @@ public:
             Phone_Server& server;
             ~Nudge() { server.nudge(); }
         } nudge{*this};
-        std::lock_guard lock(phone_mutex_);
-        return f(phone_);
+        std::lock_guard lock(m_phone_mutex);
+        return f(m_phone);
     }
 
 private:
@@ -37,11 +37,11 @@ private:
     void write_pending();
     void nudge() noexcept;
 
-    Simulated_Phone& phone_;
-    int master_;
-    int wake_[2] = {-1, -1};
-    std::string pending_; // due bytes the line has not taken yet
-    std::mutex phone_mutex_;
+    Simulated_Phone& m_phone;
+    int m_master;
+    int m_wake[2] = {-1, -1};
+    std::string m_pending; // due bytes the line has not taken yet
+    std::mutex m_phone_mutex;
 };
 
 } // namespace corvane

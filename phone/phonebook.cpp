@@ -27,21 +27,21 @@ int Phonebook::type_for(std::string_view number) {
 }
 
 const Phonebook_Entry* Phonebook::find(int location) const {
-    auto it = entries_.find(location);
-    return it == entries_.end() ? nullptr : &it->second;
+    auto it = m_entries.find(location);
+    return it == m_entries.end() ? nullptr : &it->second;
 }
 
 void Phonebook::store(int location, Phonebook_Entry entry) {
-    entries_.insert_or_assign(location, std::move(entry));
+    m_entries.insert_or_assign(location, std::move(entry));
 }
 
 void Phonebook::erase(int location) {
-    entries_.erase(location);
+    m_entries.erase(location);
 }
 
 std::optional<int> Phonebook::first_free() const {
     for (int location = first_location; location <= last_location; ++location)
-        if (!entries_.contains(location))
+        if (!m_entries.contains(location))
             return location;
     return std::nullopt;
 }

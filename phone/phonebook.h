@@ -34,12 +34,12 @@ public:
     void store(int location, Phonebook_Entry entry);
     void erase(int location);
     std::optional<int> first_free() const;
-    std::size_t used() const { return entries_.size(); }
-    const std::map<int, Phonebook_Entry>& entries() const { return entries_; }
+    std::size_t used() const { return m_entries.size(); }
+    const std::map<int, Phonebook_Entry>& entries() const { return m_entries; }
     friend bool operator==(const Phonebook&, const Phonebook&) = default;
 
 private:
-    std::map<int, Phonebook_Entry> entries_;
+    std::map<int, Phonebook_Entry> m_entries;
 };
 
 } // namespace corvane

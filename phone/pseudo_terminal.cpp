@@ -18,28 +18,29 @@ namespace {
 } // namespace
 
 Pseudo_Terminal::Pseudo_Terminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0)
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0)
         fail("posix_openpt");
     char name[128];
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name)) {
+    if (grantpt(m_master) != 0 || unlockpt(m_master) != 0 ||
+        ptsname_r(m_master, name, sizeof name)) {
         const int error = errno;
-        ::close(master_);
+        ::close(m_master);
         errno = error;
         fail("pseudo-terminal set-up");
     }
-    device_path_ = name;
-    keeper_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    m_device_path = name;
+    m_keeper = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios settings{};
-    if (keeper_ < 0 || tcgetattr(keeper_, &settings) != 0) {
+    if (m_keeper < 0 || tcgetattr(m_keeper, &settings) != 0) {
         const int error = errno;
         hang_up();
         errno = error;
-        fail(device_path_.c_str());
+        fail(m_device_path.c_str());
     }
     cfmakeraw(&settings);
-    tcsetattr(keeper_, TCSANOW, &settings);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    tcsetattr(m_keeper, TCSANOW, &settings);
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
 }
 
 Pseudo_Terminal::~Pseudo_Terminal() {
@@ -47,11 +48,11 @@ Pseudo_Terminal::~Pseudo_Terminal() {
 }
 
 void Pseudo_Terminal::hang_up() {
-    if (keeper_ >= 0)
-        ::close(keeper_);
-    if (master_ >= 0)
-        ::close(master_);
-    keeper_ = master_ = -1;
+    if (m_keeper >= 0)
+        ::close(m_keeper);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_keeper = m_master = -1;
 }
 
 } // namespace corvane

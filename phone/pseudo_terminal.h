@@ -16,15 +16,15 @@ public:
     Pseudo_Terminal(const Pseudo_Terminal&) = delete;
     Pseudo_Terminal& operator=(const Pseudo_Terminal&) = delete;
 
-    int master() const { return master_; }
-    const std::string& device_path() const { return device_path_; }
+    int master() const { return m_master; }
+    const std::string& device_path() const { return m_device_path; }
     // The far end goes away: the device side then reads as a dead line.
     void hang_up();
 
 private:
-    int master_ = -1;
-    int keeper_ = -1;
-    std::string device_path_;
+    int m_master = -1;
+    int m_keeper = -1;
+    std::string m_device_path;
 };
 
 } // namespace corvane

@@ -39,56 +39,56 @@ bool is_phonebook_answer(const std::vector<std::string>& lines) {
 } // namespace
 
 Simulated_Phone::Simulated_Phone(Phone_Options options)
-    : options_(std::move(options)), interpreter_(book_, options_) {}
+    : m_options(std::move(options)), m_interpreter(m_book, m_options) {}
 
 void Simulated_Phone::set_options(Phone_Options options) {
-    options_ = std::move(options);
-    interpreter_.power_on();
+    m_options = std::move(options);
+    m_interpreter.power_on();
 }
 
 Simulated_Phone::Clock::duration Simulated_Phone::byte_time() const {
-    if (options_.wire_baud <= 0)
+    if (m_options.wire_baud <= 0)
         return Clock::duration::zero();
     // A start bit, eight data bits and a stop bit.
     return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(10.0 / options_.wire_baud));
+        std::chrono::duration<double>(10.0 / m_options.wire_baud));
 }
 
 Simulated_Phone::Clock::duration Simulated_Phone::turnaround() const {
-    return std::max<Clock::duration>(options_.answer_delay, byte_time() + 1ms);
+    return std::max<Clock::duration>(m_options.answer_delay, byte_time() + 1ms);
 }
 
 void Simulated_Phone::receive(std::string_view bytes, Clock::time_point now) {
     for (char c : bytes) {
-        const Clock::time_point arrived = std::max(now, in_free_) + byte_time();
-        in_free_ = arrived;
-        ++bytes_received_;
-        if (!waiting_.empty() && (c != LF || waiting_.front().start <= arrived))
+        const Clock::time_point arrived = std::max(now, m_in_free) + byte_time();
+        m_in_free = arrived;
+        ++m_bytes_received;
+        if (!m_waiting.empty() && (c != LF || m_waiting.front().start <= arrived))
             release_answer();
-        if (interpreter_.echo())
+        if (m_interpreter.echo())
             send(std::string_view(&c, 1), arrived);
         if (c == CR) {
-            const std::string line = std::exchange(line_, {});
-            if (std::exchange(line_overflow_, false))
-                wait_to_send(framed(interpreter_.refusal(100 /* unknown */)),
-                             std::max(arrived, answered_until_) + turnaround());
+            const std::string line = std::exchange(m_line, {});
+            if (std::exchange(m_line_overflow, false))
+                wait_to_send(framed(m_interpreter.refusal(100 /* unknown */)),
+                             std::max(arrived, m_answered_until) + turnaround());
             else
                 answer(line, arrived);
-        } else if (c == LF && line_.empty()) {
+        } else if (c == LF && m_line.empty()) {
             // The LF of a CR LF pair belongs to the line just ended.
         } else if (c == BS) {
-            if (!line_.empty())
-                line_.pop_back();
-        } else if (line_.size() < line_capacity) {
-            line_ += c;
+            if (!m_line.empty())
+                m_line.pop_back();
+        } else if (m_line.size() < line_capacity) {
+            m_line += c;
         } else {
-            line_overflow_ = true;
+            m_line_overflow = true;
         }
     }
 }
 
 void Simulated_Phone::answer(const std::string& line, Clock::time_point at) {
-    Phone_Answer reply = interpreter_.run(line);
+    Phone_Answer reply = m_interpreter.run(line);
     std::string bytes;
     std::string tail; // phonebook lines sent after the final result
     if (reply.raw) {
@@ -97,74 +97,74 @@ void Simulated_Phone::answer(const std::string& line, Clock::time_point at) {
         if (reply.result.empty())
             return;
         const bool lines_after_ok =
-            options_.entries_after_ok && reply.result == "OK" && is_phonebook_answer(reply.lines);
+            m_options.entries_after_ok && reply.result == "OK" && is_phonebook_answer(reply.lines);
         for (const std::string& info : reply.lines)
             (lines_after_ok ? tail : bytes) += framed(info);
-        if (options_.unsolicited != Unsolicited_Line::none)
-            bytes += framed(unsolicited_line(options_.unsolicited));
+        if (m_options.unsolicited != Unsolicited_Line::none)
+            bytes += framed(unsolicited_line(m_options.unsolicited));
         bytes += framed(reply.result);
     }
     Clock::duration delay = turnaround();
     if (reply.late)
-        delay = std::max<Clock::duration>(delay, options_.late_delay);
-    const Clock::time_point start = std::max(at, answered_until_) + delay;
+        delay = std::max<Clock::duration>(delay, m_options.late_delay);
+    const Clock::time_point start = std::max(at, m_answered_until) + delay;
     wait_to_send(std::move(bytes), start);
     if (!tail.empty())
-        wait_to_send(std::move(tail), start + *options_.entries_after_ok);
+        wait_to_send(std::move(tail), start + *m_options.entries_after_ok);
 }
 
 void Simulated_Phone::wait_to_send(std::string bytes, Clock::time_point start) {
     if (!bytes.empty())
-        waiting_.push_back({std::move(bytes), start});
+        m_waiting.push_back({std::move(bytes), start});
 }
 
 void Simulated_Phone::release_answer() {
-    for (Waiting_Answer& waiting : std::exchange(waiting_, {})) {
+    for (Waiting_Answer& waiting : std::exchange(m_waiting, {})) {
         const std::string& bytes = waiting.bytes;
         Clock::time_point start = waiting.start;
-        const std::size_t piece = options_.piece_size == 0 ? bytes.size() : options_.piece_size;
+        const std::size_t piece = m_options.piece_size == 0 ? bytes.size() : m_options.piece_size;
         for (std::size_t pos = 0; pos < bytes.size(); pos += piece) {
             if (pos > 0)
-                start = std::max(start, out_free_) + options_.piece_pause;
+                start = std::max(start, m_out_free) + m_options.piece_pause;
             send(std::string_view(bytes).substr(pos, piece), start);
         }
     }
-    answered_until_ = out_free_;
+    m_answered_until = m_out_free;
 }
 
 void Simulated_Phone::send(std::string_view bytes, Clock::time_point start) {
     for (char c : bytes) {
-        const Clock::time_point due = std::max(start, out_free_) + byte_time();
-        out_free_ = due;
-        output_.push_back({due, c});
+        const Clock::time_point due = std::max(start, m_out_free) + byte_time();
+        m_out_free = due;
+        m_output.push_back({due, c});
     }
 }
 
 std::string Simulated_Phone::take_due(Clock::time_point now) {
-    if (!waiting_.empty() && waiting_.front().start <= now)
+    if (!m_waiting.empty() && m_waiting.front().start <= now)
         release_answer();
     std::string result;
-    while (!output_.empty() && output_.front().due <= now) {
-        result += output_.front().byte;
-        output_.pop_front();
+    while (!m_output.empty() && m_output.front().due <= now) {
+        result += m_output.front().byte;
+        m_output.pop_front();
     }
-    bytes_sent_ += result.size();
+    m_bytes_sent += result.size();
     return result;
 }
 
 std::optional<Simulated_Phone::Clock::time_point> Simulated_Phone::next_due() const {
-    if (!output_.empty())
-        return output_.front().due;
-    if (!waiting_.empty())
-        return std::max(waiting_.front().start, out_free_) + byte_time();
+    if (!m_output.empty())
+        return m_output.front().due;
+    if (!m_waiting.empty())
+        return std::max(m_waiting.front().start, m_out_free) + byte_time();
     return std::nullopt;
 }
 
 void Simulated_Phone::discard_due(Clock::time_point now) {
-    if (!waiting_.empty() && waiting_.front().start <= now)
+    if (!m_waiting.empty() && m_waiting.front().start <= now)
         release_answer();
-    while (!output_.empty() && output_.front().due <= now)
-        output_.pop_front();
+    while (!m_output.empty() && m_output.front().due <= now)
+        m_output.pop_front();
 }
 
 } // namespace corvane

@@ -35,19 +35,19 @@ public:
     // The far end threw away what had reached it by `now`.
     void discard_due(Clock::time_point now);
 
-    Phonebook& phonebook() { return book_; }
-    const Phone_Options& options() const { return options_; }
+    Phonebook& phonebook() { return m_book; }
+    const Phone_Options& options() const { return m_options; }
     // As if the phone were switched off and on with the new options; the phonebook stays.
     void set_options(Phone_Options options);
     // The line speed changes and nothing else does.
-    void set_wire_baud(int baud) { options_.wire_baud = baud; }
+    void set_wire_baud(int baud) { m_options.wire_baud = baud; }
 
     // From the CR of a command to the first byte of its answer: the answer delay, but never less
     // than one byte time and a millisecond.
     Clock::duration turnaround() const;
 
-    std::uint64_t bytes_received() const { return bytes_received_; }
-    std::uint64_t bytes_sent() const { return bytes_sent_; }
+    std::uint64_t bytes_received() const { return m_bytes_received; }
+    std::uint64_t bytes_sent() const { return m_bytes_sent; }
 
     static constexpr std::size_t line_capacity = 1024;
 
@@ -68,20 +68,20 @@ private:
     void release_answer();
     Clock::duration byte_time() const;
 
-    Phone_Options options_;
-    Phonebook book_;
-    Command_Interpreter interpreter_;
-    std::string line_;
-    bool line_overflow_ = false;
-    std::deque<Timed_Byte> output_;
-    std::deque<Waiting_Answer> waiting_; // answers (or their parts) still being worked out
+    Phone_Options m_options;
+    Phonebook m_book;
+    Command_Interpreter m_interpreter;
+    std::string m_line;
+    bool m_line_overflow = false;
+    std::deque<Timed_Byte> m_output;
+    std::deque<Waiting_Answer> m_waiting; // answers (or their parts) still being worked out
     // When the last answer released to the wire has gone out: the phone turns to the next
     // command only then, so a late answer holds up the answers behind it.
-    Clock::time_point answered_until_{};
-    Clock::time_point in_free_{};  // the moment the wire towards the phone is idle again
-    Clock::time_point out_free_{}; // the same for the wire from the phone
-    std::uint64_t bytes_received_ = 0;
-    std::uint64_t bytes_sent_ = 0;
+    Clock::time_point m_answered_until{};
+    Clock::time_point m_in_free{};  // the moment the wire towards the phone is idle again
+    Clock::time_point m_out_free{}; // the same for the wire from the phone
+    std::uint64_t m_bytes_received = 0;
+    std::uint64_t m_bytes_sent = 0;
 };
 
 } // namespace corvane

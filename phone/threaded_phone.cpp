@@ -2,9 +2,10 @@
 
 namespace corvane {
 
-Threaded_Phone::Threaded_Phone(Phone_Options options, Phonebook book) : phone_(std::move(options)) {
-    phone_.phonebook() = std::move(book);
-    serving_ = std::thread([this] { server_.serve(); });
+Threaded_Phone::Threaded_Phone(Phone_Options options, Phonebook book)
+    : m_phone(std::move(options)) {
+    m_phone.phonebook() = std::move(book);
+    m_serving = std::thread([this] { m_server.serve(); });
 }
 
 Threaded_Phone::~Threaded_Phone() {
@@ -12,22 +13,22 @@ Threaded_Phone::~Threaded_Phone() {
 }
 
 Phonebook Threaded_Phone::phonebook() {
-    return server_.with_phone([](Simulated_Phone& phone) { return phone.phonebook(); });
+    return m_server.with_phone([](Simulated_Phone& phone) { return phone.phonebook(); });
 }
 
 void Threaded_Phone::set_options(Phone_Options options) {
-    server_.with_phone([&](Simulated_Phone& phone) { phone.set_options(std::move(options)); });
+    m_server.with_phone([&](Simulated_Phone& phone) { phone.set_options(std::move(options)); });
 }
 
 void Threaded_Phone::hang_up() {
     stop();
-    pty_.hang_up();
+    m_pty.hang_up();
 }
 
 void Threaded_Phone::stop() {
-    if (serving_.joinable()) {
-        server_.stop();
-        serving_.join();
+    if (m_serving.joinable()) {
+        m_server.stop();
+        m_serving.join();
     }
 }
 

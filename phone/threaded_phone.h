@@ -17,22 +17,22 @@ public:
     Threaded_Phone(const Threaded_Phone&) = delete;
     Threaded_Phone& operator=(const Threaded_Phone&) = delete;
 
-    const std::string& path() const { return pty_.device_path(); }
+    const std::string& path() const { return m_pty.device_path(); }
     Phonebook phonebook(); // a copy, as it stands now
     // As if the phone were switched off and on with these options.
     void set_options(Phone_Options options);
     // Runs f on the phone while the serving thread keeps its hands off it.
-    template <class F> auto with_phone(F f) { return server_.with_phone(std::move(f)); }
+    template <class F> auto with_phone(F f) { return m_server.with_phone(std::move(f)); }
     // The far end goes away: serving stops and the master side is closed.
     void hang_up();
 
 private:
     void stop();
 
-    Pseudo_Terminal pty_;
-    Simulated_Phone phone_;
-    Phone_Server server_{phone_, pty_.master()};
-    std::thread serving_;
+    Pseudo_Terminal m_pty;
+    Simulated_Phone m_phone;
+    Phone_Server m_server{m_phone, m_pty.master()};
+    std::thread m_serving;
 };
 
 } // namespace corvane

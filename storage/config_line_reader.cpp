@@ -13,36 +13,36 @@ constexpr std::size_t chunk_size = 65536;
 
 } // namespace
 
-Config_Line_Reader::Config_Line_Reader(int fd, std::size_t limit) : fd_(fd), limit_(limit) {}
+Config_Line_Reader::Config_Line_Reader(int fd, std::size_t limit) : m_fd(fd), m_limit(limit) {}
 
 bool Config_Line_Reader::fill() {
-    buffer_.resize(chunk_size);
-    std::size_t count = read_some(fd_, buffer_.data(), buffer_.size());
-    buffer_.resize(count);
-    position_ = 0;
-    consumed_ += count;
-    if (consumed_ > limit_)
+    m_buffer.resize(chunk_size);
+    std::size_t count = read_some(m_fd, m_buffer.data(), m_buffer.size());
+    m_buffer.resize(count);
+    m_position = 0;
+    m_consumed += count;
+    if (m_consumed > m_limit)
         throw_system_error(EFBIG);
     return count > 0;
 }
 
 std::string Config_Line_Reader::next_line() {
     std::string line;
-    while (!ended_) {
-        if (position_ == buffer_.size() && !fill()) {
-            ended_ = true;
+    while (!m_ended) {
+        if (m_position == m_buffer.size() && !fill()) {
+            m_ended = true;
             break;
         }
-        std::size_t stop = buffer_.find_first_of(std::string_view("\n\x1a", 2), position_);
+        std::size_t stop = m_buffer.find_first_of(std::string_view("\n\x1a", 2), m_position);
         if (stop == std::string::npos) {
-            line.append(buffer_, position_);
-            position_ = buffer_.size();
+            line.append(m_buffer, m_position);
+            m_position = m_buffer.size();
             continue;
         }
-        line.append(buffer_, position_, stop - position_);
-        position_ = stop + 1;
-        if (buffer_[stop] == end_of_file_mark) {
-            ended_ = true;
+        line.append(m_buffer, m_position, stop - m_position);
+        m_position = stop + 1;
+        if (m_buffer[stop] == end_of_file_mark) {
+            m_ended = true;
             break;
         }
         // Checked on the whole line, as the CR may have come at the end of the previous chunk.

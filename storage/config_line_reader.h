@@ -20,12 +20,12 @@ public:
 private:
     bool fill();
 
-    int fd_;
-    std::size_t limit_;
-    std::size_t consumed_ = 0;
-    std::string buffer_;
-    std::size_t position_ = 0;
-    bool ended_ = false;
+    int m_fd;
+    std::size_t m_limit;
+    std::size_t m_consumed = 0;
+    std::string m_buffer;
+    std::size_t m_position = 0;
+    bool m_ended = false;
 };
 
 } // namespace corvane

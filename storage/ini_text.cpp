@@ -60,7 +60,7 @@ bool holds_line_break(std::string_view text) {
 Ini_Text::Ini_Text(std::string_view bytes) {
     constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
     if (bytes.starts_with(utf8_mark)) {
-        byte_order_mark_ = utf8_mark;
+        m_byte_order_mark = utf8_mark;
         bytes.remove_prefix(utf8_mark.size());
     }
     while (!bytes.empty()) {
@@ -77,24 +77,24 @@ Ini_Text::Ini_Text(std::string_view bytes) {
             line.end = crlf ? "\r\n" : "\n";
         }
         line.content = content;
-        lines_.push_back(std::move(line));
+        m_lines.push_back(std::move(line));
     }
 }
 
 std::string Ini_Text::bytes() const {
-    std::string result = byte_order_mark_;
-    for (const Line& line : lines_)
+    std::string result = m_byte_order_mark;
+    for (const Line& line : m_lines)
         result += line.content + line.end;
     return result;
 }
 
 std::optional<Ini_Text::Span> Ini_Text::find_section(std::string_view name) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        auto heading = section_name(lines_[i].content);
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        auto heading = section_name(m_lines[i].content);
         if (!heading || !same_name(*heading, name))
             continue;
         std::size_t last = i + 1;
-        while (last < lines_.size() && !section_name(lines_[last].content))
+        while (last < m_lines.size() && !section_name(m_lines[last].content))
             ++last;
         return Span{i + 1, last};
     }
@@ -103,7 +103,7 @@ std::optional<Ini_Text::Span> Ini_Text::find_section(std::string_view name) cons
 
 std::optional<std::size_t> Ini_Text::find_key(Span section, std::string_view key) const {
     for (std::size_t i = section.first; i < section.last; ++i) {
-        auto line = key_line(lines_[i].content);
+        auto line = key_line(m_lines[i].content);
         if (line && same_name(line->key, key))
             return i;
     }
@@ -117,12 +117,12 @@ std::optional<std::string> Ini_Text::value(std::string_view section, std::string
     auto at = find_key(*span, key);
     if (!at)
         return std::nullopt;
-    std::string_view content = lines_[*at].content;
+    std::string_view content = m_lines[*at].content;
     return std::string(trim(content.substr(key_line(content)->value_start)));
 }
 
 std::string Ini_Text::line_end() const {
-    for (const Line& line : lines_)
+    for (const Line& line : m_lines)
         if (!line.end.empty())
             return line.end;
     return "\r\n";
@@ -132,9 +132,10 @@ void Ini_Text::insert_line(std::size_t at, std::string content) {
     std::string end = line_end();
     // The line before must end, or the new line would run on from it. A lone CR at its end would
     // merge with an LF into one line end and drop out of the line.
-    if (at > 0 && lines_[at - 1].end.empty())
-        lines_[at - 1].end = lines_[at - 1].content.ends_with('\r') ? "\r\n" : end;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(content), end});
+    if (at > 0 && m_lines[at - 1].end.empty())
+        m_lines[at - 1].end = m_lines[at - 1].content.ends_with('\r') ? "\r\n" : end;
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
+                   Line{std::move(content), end});
 }
 
 void Ini_Text::set(std::string_view section, std::string_view key, std::string_view value) {
@@ -146,18 +147,18 @@ void Ini_Text::set(std::string_view section, std::string_view key, std::string_v
     std::string key_text = std::string(key) + "=" + std::string(value);
     auto span = find_section(section);
     if (!span) {
-        insert_line(lines_.size(), "[" + std::string(section) + "]");
-        insert_line(lines_.size(), std::move(key_text));
+        insert_line(m_lines.size(), "[" + std::string(section) + "]");
+        insert_line(m_lines.size(), std::move(key_text));
         return;
     }
     if (auto at = find_key(*span, key)) {
-        std::string& content = lines_[*at].content;
+        std::string& content = m_lines[*at].content;
         content.replace(key_line(content)->value_start, std::string::npos, value);
         return;
     }
     std::size_t after = span->first;
     for (std::size_t i = span->first; i < span->last; ++i)
-        if (!trim(lines_[i].content).empty())
+        if (!trim(m_lines[i].content).empty())
             after = i + 1;
     insert_line(after, std::move(key_text));
 }

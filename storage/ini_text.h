@@ -47,8 +47,8 @@ private:
     void insert_line(std::size_t at, std::string content);
     std::string line_end() const;
 
-    std::string byte_order_mark_;
-    std::vector<Line> lines_;
+    std::string m_byte_order_mark;
+    std::vector<Line> m_lines;
 };
 
 } // namespace corvane

@@ -17,31 +17,31 @@ void throw_system_error(int error_number) {
     throw std::system_error(error_number, std::generic_category());
 }
 
-Open_File::Open_File(Open_File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+Open_File::Open_File(Open_File&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
 
 Open_File& Open_File::operator=(Open_File&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
     }
     return *this;
 }
 
 Open_File::~Open_File() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 void Open_File::close() {
     // Linux releases the descriptor even when close reports an error, so it is never retried.
-    if (::close(std::exchange(fd_, -1)) != 0)
+    if (::close(std::exchange(m_fd, -1)) != 0)
         throw_system_error(errno);
 }
 
 Not_Regular_File::Not_Regular_File(std::string kind)
     : std::system_error(EINVAL, std::generic_category(), "not a regular file"),
-      kind_(std::move(kind)) {}
+      m_kind(std::move(kind)) {}
 
 namespace {
 

@@ -29,19 +29,19 @@ template <class Step> auto with_attempts(int attempts, Step step) {
 class Open_File {
 public:
     Open_File() = default;
-    explicit Open_File(int fd) : fd_(fd) {}
+    explicit Open_File(int fd) : m_fd(fd) {}
     Open_File(Open_File&& other) noexcept;
     Open_File& operator=(Open_File&& other) noexcept;
     Open_File(const Open_File&) = delete;
     Open_File& operator=(const Open_File&) = delete;
     ~Open_File();
 
-    int fd() const { return fd_; }
+    int fd() const { return m_fd; }
     // A writer closes explicitly: a failed close can mean the data never reached the disk.
     void close();
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 // Raised where only a regular file will do and the name is a FIFO, a device or a socket.
@@ -49,10 +49,10 @@ class Not_Regular_File : public std::system_error {
 public:
     explicit Not_Regular_File(std::string kind);
     // "a named pipe", "a device" or "a socket"
-    const std::string& kind() const { return kind_; }
+    const std::string& kind() const { return m_kind; }
 
 private:
-    std::string kind_;
+    std::string m_kind;
 };
 
 // Opens a regular file for reading. Anything else is refused at once, before it is opened: a

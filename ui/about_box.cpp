@@ -23,9 +23,9 @@ struct Label_Place {
 
 // The three lines about who made the program, in the panel's top-left corner.
 constexpr Label_Place maker_labels[] = {
-    {"MakerLabel1", "Corvane Alarms", {3, 8, 85, 13}, false},
-    {"MakerLabel2", "GSM units", {2, 24, 62, 13}, false},
-    {"MakerLabel3", "SIM setup", {4, 40, 63, 13}, true},
+    {"maker_label_1", "Corvane Alarms", {3, 8, 85, 13}, false},
+    {"maker_label_2", "GSM units", {2, 24, 62, 13}, false},
+    {"maker_label_3", "SIM setup", {4, 40, 63, 13}, true},
 };
 
 constexpr QSize client_size{274, 170};

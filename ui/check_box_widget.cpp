@@ -5,8 +5,8 @@
 namespace corvane {
 
 Check_Box_Widget::Check_Box_Widget(Main_Form_Model& model, int number, QWidget* parent)
-    : QCheckBox(QString::fromStdString(model.check_box(number).caption()), parent), model_(&model),
-      number_(number) {
+    : QCheckBox(QString::fromStdString(model.check_box(number).caption()), parent), m_model(&model),
+      m_number(number) {
     setObjectName(QStringLiteral("CheckBox%1").arg(number));
     box().on_view_change = [this] { mirror(); };
     mirror();
@@ -17,13 +17,13 @@ Check_Box_Widget::~Check_Box_Widget() {
 }
 
 void Check_Box_Widget::unbind() {
-    if (model_)
+    if (m_model)
         box().on_view_change = nullptr;
-    model_ = nullptr;
+    m_model = nullptr;
 }
 
 Check_Box& Check_Box_Widget::box() const {
-    return model_->check_box(number_);
+    return m_model->check_box(m_number);
 }
 
 void Check_Box_Widget::mirror() {
@@ -34,8 +34,8 @@ void Check_Box_Widget::mirror() {
 }
 
 void Check_Box_Widget::nextCheckState() {
-    if (model_)
-        model_->click_check_box(number_);
+    if (m_model)
+        m_model->click_check_box(m_number);
 }
 
 } // namespace corvane

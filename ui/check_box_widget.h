@@ -16,7 +16,7 @@ public:
     Check_Box_Widget(Main_Form_Model& model, int number, QWidget* parent);
     ~Check_Box_Widget() override;
 
-    int number() const { return number_; }
+    int number() const { return m_number; }
     void unbind();
 
 protected:
@@ -26,8 +26,8 @@ private:
     Check_Box& box() const;
     void mirror();
 
-    Main_Form_Model* model_;
-    int number_;
+    Main_Form_Model* m_model;
+    int m_number;
 };
 
 } // namespace corvane

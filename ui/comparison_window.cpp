@@ -11,30 +11,30 @@
 namespace corvane {
 
 Comparison_Window::Comparison_Window(QWidget* parent) : QDialog(parent) {
-    setObjectName("Comparison1");
+    setObjectName("comparison");
     setWindowTitle("Compare with SIM");
     setModal(false);
-    summary_ = new QLabel(this);
-    summary_->setObjectName("Comparison_Summary1");
-    list_ = new QListWidget(this);
-    list_->setObjectName("Differences1");
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setWordWrap(false);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName("comparison_summary");
+    m_list = new QListWidget(this);
+    m_list->setObjectName("differences");
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setWordWrap(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(summary_);
-    layout->addWidget(list_, 1);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_list, 1);
     layout->addWidget(buttons);
     resize(460, 360);
 }
 
 void Comparison_Window::show_differences(const std::string& summary,
                                          const std::vector<std::string>& lines) {
-    summary_->setText(QString::fromStdString(summary));
-    list_->clear();
+    m_summary->setText(QString::fromStdString(summary));
+    m_list->clear();
     for (const std::string& line : lines)
-        list_->addItem(QString::fromStdString(line));
+        m_list->addItem(QString::fromStdString(line));
     if (!isVisible()) {
         // Beside the main window, where it hides none of the fields it names, as far as the
         // screen reaches.
@@ -51,8 +51,8 @@ void Comparison_Window::show_differences(const std::string& summary,
 
 std::vector<std::string> Comparison_Window::lines() const {
     std::vector<std::string> lines;
-    for (int i = 0; i < list_->count(); ++i)
-        lines.push_back(list_->item(i)->text().toStdString());
+    for (int i = 0; i < m_list->count(); ++i)
+        lines.push_back(m_list->item(i)->text().toStdString());
     return lines;
 }
 

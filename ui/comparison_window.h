@@ -24,8 +24,8 @@ public:
     std::vector<std::string> lines() const;
 
 private:
-    QLabel* summary_;
-    QListWidget* list_;
+    QLabel* m_summary;
+    QListWidget* m_list;
 };
 
 } // namespace corvane

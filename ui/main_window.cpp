@@ -78,15 +78,15 @@ std::map<Frame, QWidget*> build_frames(QWidget* client) {
 } // namespace
 
 TForm1::TForm1(Services services)
-    : services_(std::move(services)), model_(services_.errors, services_.beeper) {
+    : m_services(std::move(services)), m_model(m_services.errors, m_services.beeper) {
     setObjectName("Form1");
     setWindowTitle("Corvane v6.74 programming tool");
     setWindowIcon(program_icon());
     setFont(form_font());
-    if (!services_.exe_dir)
-        services_.exe_dir = program_folder;
-    if (!services_.choose_file)
-        services_.choose_file = run_file_dialog;
+    if (!m_services.exe_dir)
+        m_services.exe_dir = program_folder;
+    if (!m_services.choose_file)
+        m_services.choose_file = run_file_dialog;
 
     build_menu();
     build_client();
@@ -137,12 +137,13 @@ void TForm1::build_menu() {
     const Command commands[] = {
         {&F::Load1, "Load1", "Load", &F::Load1Click, Place::file_menu},
         {&F::Save1, "Save1", "Save", &F::Save1Click, Place::file_menu},
-        {&F::Compare1, "Compare1", "Compare with SIM", &F::Compare1Click,
+        {&F::compare_action, "compare_action", "Compare with SIM", &F::compare_click,
          Place::file_menu_after_separator},
-        {&F::Load_Backup1, "Load_Backup1", "Load backup...", &F::Load_Backup1Click,
+        {&F::load_backup_action, "load_backup_action", "Load backup...", &F::load_backup_click,
          Place::file_menu_after_separator},
-        {&F::Backup_Before_Write1, "Backup_Before_Write1", "Back up the SIM before Write and Erase",
-         &F::Backup_Before_Write1Click, Place::file_menu, true},
+        {&F::backup_before_write_action, "backup_before_write_action",
+         "Back up the SIM before Write and Erase", &F::backup_before_write_click, Place::file_menu,
+         true},
         {&F::Settings1, "Settings1", "Settings", &F::Settings1Click, Place::menu_bar},
         {&F::About1, "About1", "About", &F::About1Click, Place::menu_bar},
     };
@@ -185,7 +186,7 @@ void TForm1::build_entry_fields(QWidget* panel) {
     QFont bold = font();
     bold.setBold(true);
     for (int entry = first_entry; entry <= last_entry; ++entry) {
-        auto* field = new Masked_Edit(model_, entry, panel);
+        auto* field = new Masked_Edit(m_model, entry, panel);
         field->setObjectName(entry_layout(entry).field_name);
         field->setGeometry(entry_field_geometry(entry));
         MaskEdit[static_cast<std::size_t>(entry - first_entry)] = field;
@@ -203,11 +204,11 @@ void TForm1::build_option_controls(const std::map<Frame, QWidget*>& frames) {
         QWidget* widget;
         const int n = place.control.number;
         if (place.control.kind == Control_Ref::Kind::check_box) {
-            auto* box = new Check_Box_Widget(model_, n, parent);
+            auto* box = new Check_Box_Widget(m_model, n, parent);
             CheckBox[static_cast<std::size_t>(n - 1)] = box;
             widget = box;
         } else {
-            auto* group = new Radio_Group_Widget(model_, n, parent);
+            auto* group = new Radio_Group_Widget(m_model, n, parent);
             RadioGroup[static_cast<std::size_t>(n - 1)] = group;
             widget = group;
         }
@@ -225,7 +226,7 @@ void TForm1::build_buttons(QWidget* client) {
     };
     using F = TForm1;
     const Button buttons[] = {
-        {&F::Btn_Read_, "Btn_Read_", "Read SIM", {184, 8, 201, 33}, &F::Btn_Read_Click},
+        {&F::Btn_Rm_ead, "Btn_Read_", "Read SIM", {184, 8, 201, 33}, &F::Btn_Read_Click},
         {&F::Btn_Send_, "Btn_Send_", "Write SIM", {392, 8, 209, 33}, &F::Btn_Send_Click},
         {&F::Btn_Erase_, "Btn_Erase_", "Erase SIM", {608, 8, 201, 33}, &F::Btn_Erase_Click},
     };
@@ -247,33 +248,33 @@ void TForm1::build_status_line() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(status_line_height);
-    status_label_ = new QLabel(StatusBar1);
-    status_label_->setObjectName("StatusText");
-    StatusBar1->addWidget(status_label_, 1);
+    m_status_label = new QLabel(StatusBar1);
+    m_status_label->setObjectName("StatusText");
+    StatusBar1->addWidget(m_status_label, 1);
     setStatusBar(StatusBar1);
 }
 
 QString TForm1::status_text() const {
-    return status_label_->text();
+    return m_status_label->text();
 }
 
 void TForm1::set_status_text(const std::string& text) {
-    status_label_->setText(QString::fromStdString(text));
+    m_status_label->setText(QString::fromStdString(text));
 }
 
 QString TForm1::detail_text() const {
-    return status_label_->toolTip();
+    return m_status_label->toolTip();
 }
 
 void TForm1::set_detail_text(const std::string& text) {
     // The status text stays as it is; the reason rests on it, shown when the pointer does.
-    status_label_->setToolTip(QString::fromStdString(text));
+    m_status_label->setToolTip(QString::fromStdString(text));
 }
 
 void TForm1::set_button_enabled(Button button, bool enabled) {
     switch (button) {
     case Button::read:
-        Btn_Read_->setEnabled(enabled);
+        Btn_Rm_ead->setEnabled(enabled);
         break;
     case Button::write:
         Btn_Send_->setEnabled(enabled);
@@ -289,7 +290,7 @@ void TForm1::set_progress(int position) {
 }
 
 void TForm1::beep() {
-    services_.beeper.beep();
+    m_services.beeper.beep();
 }
 
 bool TForm1::event(QEvent* event) {
@@ -300,15 +301,15 @@ bool TForm1::event(QEvent* event) {
 }
 
 void TForm1::guarded(const std::function<void()>& handler) {
-    run_guarded(services_.errors, handler);
+    run_guarded(m_services.errors, handler);
 }
 
 QString TForm1::file_dialog_folder() const {
-    if (!last_folder_.isEmpty())
-        return last_folder_;
+    if (!m_last_folder.isEmpty())
+        return m_last_folder;
     // An installed program's folder is no place for the user's files.
-    if (program_folder_is_own(services_.state.Exe_Dir))
-        return QFile::decodeName(services_.state.Exe_Dir.string().c_str());
+    if (program_folder_is_own(m_services.state.Exe_Dir))
+        return QFile::decodeName(m_services.state.Exe_Dir.string().c_str());
     return QDir::homePath();
 }
 
@@ -317,51 +318,51 @@ std::optional<QString> TForm1::choose_file(QFileDialog& dialog, QString& last_ch
     // The name chosen last in this dialog is offered again, in the folder either dialog used last.
     if (!last_choice.isEmpty())
         dialog.selectFile(QFileInfo(last_choice).fileName());
-    auto chosen = services_.choose_file(dialog);
+    auto chosen = m_services.choose_file(dialog);
     if (chosen) {
         last_choice = *chosen;
-        last_folder_ = QFileInfo(*chosen).absolutePath();
+        m_last_folder = QFileInfo(*chosen).absolutePath();
     }
     return chosen;
 }
 
 void TForm1::FormCreate() {
-    services_.state.Exe_Dir = services_.exe_dir();
-    Load_Settings(services_.state.settings, services_.state.Exe_Dir);
+    m_services.state.Exe_Dir = m_services.exe_dir();
+    Load_Settings(m_services.state.settings, m_services.state.Exe_Dir);
     take_backup_option();
-    link_ = std::make_unique<Qt_Phone_Link>(services_.state.port, services_.state.settings);
+    m_link = std::make_unique<Qt_Phone_Link>(m_services.state.port, m_services.state.settings);
     Operation_View& view = *this;
-    operations_ =
-        std::make_unique<Phonebook_Operations>(link_->exchange(), pump_, model_.record(), view);
-    model_.run_start_up_rules();
+    m_operations =
+        std::make_unique<Phonebook_Operations>(m_link->exchange(), m_pump, m_model.record(), view);
+    m_model.run_start_up_rules();
 }
 
 void TForm1::Timer2Timer() {
     Timer2.stop();
-    if (!form2_)
+    if (!m_form2)
         return;
-    form2_->take_port_settings(services_.state.settings);
-    form2_->ComboBox1Change();
+    m_form2->take_port_settings(m_services.state.settings);
+    m_form2->ComboBox1Change();
 }
 
 void TForm1::Load1Click() {
-    if (auto name = choose_file(*OpenDialog1, last_loaded_)) {
-        load_config_file(model_.record(), QFile::encodeName(*name).toStdString());
+    if (auto name = choose_file(*OpenDialog1, m_last_loaded)) {
+        load_config_file(m_model.record(), QFile::encodeName(*name).toStdString());
     }
 }
 
 void TForm1::Save1Click() {
-    if (auto name = choose_file(*SaveDialog1, last_saved_)) {
-        save_config_file(model_.record(), QFile::encodeName(*name).toStdString());
+    if (auto name = choose_file(*SaveDialog1, m_last_saved)) {
+        save_config_file(m_model.record(), QFile::encodeName(*name).toStdString());
     }
 }
 
 void TForm1::Settings1Click() {
-    if (!form2_)
+    if (!m_form2)
         return;
-    form2_->show();
-    form2_->raise();
-    form2_->activateWindow();
+    m_form2->show();
+    m_form2->raise();
+    m_form2->activateWindow();
 }
 
 void TForm1::About1Click() {
@@ -369,19 +370,19 @@ void TForm1::About1Click() {
 }
 
 void TForm1::run_operation(const std::function<void()>& operation) {
-    if (!operations_)
+    if (!m_operations)
         return;
-    operation_running_ = true;
+    m_operation_running = true;
     clear_marks();
     guarded(operation);
-    operation_running_ = false;
-    if (close_after_operation_)
+    m_operation_running = false;
+    if (m_close_after_operation)
         close();
 }
 
 void TForm1::Btn_Read_Click() {
     run_operation([this] {
-        if (operations_->Read_SIM())
+        if (m_operations->Read_SIM())
             back_up_read_sim();
     });
 }
@@ -396,8 +397,8 @@ void TForm1::Btn_Erase_Click() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // A running operation finishes first, with its status and beep; the window stays meanwhile.
-    if (operation_running_) {
-        close_after_operation_ = true;
+    if (m_operation_running) {
+        m_close_after_operation = true;
         event->ignore();
         return;
     }

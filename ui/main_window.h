@@ -55,11 +55,11 @@ public:
     ~TForm1() override;
 
     // The settings dialog, built after this window; Timer2 and the Settings command use it.
-    void set_settings_dialog(TForm2* dialog) { form2_ = dialog; }
+    void set_settings_dialog(TForm2* dialog) { m_form2 = dialog; }
 
-    Main_Form_Model& model() { return model_; }
-    Program_State& state() { return services_.state; }
-    bool operation_running() const { return operation_running_; }
+    Main_Form_Model& model() { return m_model; }
+    Program_State& state() { return m_services.state; }
+    bool operation_running() const { return m_operation_running; }
 
     // The status line's one text, and why the last operation failed (its tooltip).
     QString status_text() const;
@@ -75,9 +75,9 @@ public:
     void Btn_Read_Click();
     void Btn_Send_Click();
     void Btn_Erase_Click();
-    void Load_Backup1Click();
-    void Compare1Click();
-    void Backup_Before_Write1Click();
+    void load_backup_click();
+    void compare_click();
+    void backup_before_write_click();
 
 signals:
     // The window has closed: the program ends.
@@ -92,7 +92,7 @@ private:
     std::array<Masked_Edit*, 16> MaskEdit{};          // MaskEdit1 .. MaskEdit16 at [0] .. [15]
     std::array<Check_Box_Widget*, 52> CheckBox{};     // CheckBox1 .. at [0] ..
     std::array<Radio_Group_Widget*, 13> RadioGroup{}; // RadioGroup1 .. at [0] ..
-    QPushButton* Btn_Read_ = nullptr;
+    QPushButton* Btn_Rm_ead = nullptr;
     QPushButton* Btn_Send_ = nullptr; // "Write SIM"
     QPushButton* Btn_Erase_ = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -100,9 +100,9 @@ private:
     QMenu* File1 = nullptr;
     QAction* Load1 = nullptr;
     QAction* Save1 = nullptr;
-    QAction* Compare1 = nullptr;
-    QAction* Load_Backup1 = nullptr;
-    QAction* Backup_Before_Write1 = nullptr; // checkable, kept in the settings file
+    QAction* compare_action = nullptr;
+    QAction* load_backup_action = nullptr;
+    QAction* backup_before_write_action = nullptr; // checkable, kept in the settings file
     QAction* Settings1 = nullptr;
     QAction* About1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
@@ -136,20 +136,20 @@ private:
     QString file_dialog_folder() const;
     std::optional<QString> choose_file(QFileDialog& dialog, QString& last_choice);
 
-    Services services_;
-    Main_Form_Model model_;
-    TForm2* form2_ = nullptr;
-    Qt_Event_Pump pump_;
-    std::unique_ptr<Qt_Phone_Link> link_;
-    std::unique_ptr<Phonebook_Operations> operations_;
-    QLabel* status_label_ = nullptr;
-    Comparison_Window* comparison_ =
+    Services m_services;
+    Main_Form_Model m_model;
+    TForm2* m_form2 = nullptr;
+    Qt_Event_Pump m_pump;
+    std::unique_ptr<Qt_Phone_Link> m_link;
+    std::unique_ptr<Phonebook_Operations> m_operations;
+    QLabel* m_status_label = nullptr;
+    Comparison_Window* m_comparison =
         nullptr; // built at the first comparison that finds a difference
-    QString last_loaded_;
-    QString last_saved_;
-    QString last_folder_;
-    bool operation_running_ = false;
-    bool close_after_operation_ = false;
+    QString m_last_loaded;
+    QString m_last_saved;
+    QString m_last_folder;
+    bool m_operation_running = false;
+    bool m_close_after_operation = false;
 };
 
 } // namespace corvane

@@ -23,47 +23,47 @@ void show_failure(Error_Sink& errors, const std::optional<std::string>& failure)
 } // namespace
 
 void TForm1::take_backup_option() {
-    Backup_Before_Write1->setChecked(Load_Backup_Option(services_.state.Exe_Dir));
+    backup_before_write_action->setChecked(Load_Backup_Option(m_services.state.Exe_Dir));
 }
 
-void TForm1::Backup_Before_Write1Click() {
-    const bool on = Backup_Before_Write1->isChecked();
+void TForm1::backup_before_write_click() {
+    const bool on = backup_before_write_action->isChecked();
     try {
-        Save_Backup_Option(on, services_.state.Exe_Dir);
+        Save_Backup_Option(on, m_services.state.Exe_Dir);
     } catch (const Error&) {
         // The option stays as the settings file has it.
-        Backup_Before_Write1->setChecked(!on);
+        backup_before_write_action->setChecked(!on);
         throw;
     }
 }
 
-void TForm1::Load_Backup1Click() {
+void TForm1::load_backup_click() {
     const std::filesystem::path folder = backup_folder();
     create_backup_folder(folder);
     OpenDialog1->setDirectory(QFile::decodeName(folder.c_str()));
     OpenDialog1->selectFile(QString());
-    if (auto name = services_.choose_file(*OpenDialog1))
-        load_config_file(model_.record(), QFile::encodeName(*name).toStdString());
+    if (auto name = m_services.choose_file(*OpenDialog1))
+        load_config_file(m_model.record(), QFile::encodeName(*name).toStdString());
 }
 
 void TForm1::back_up_read_sim() {
-    show_failure(services_.errors, back_up_sim(model_.record()));
+    show_failure(m_services.errors, back_up_sim(m_model.record()));
 }
 
 void TForm1::change_sim(bool (Phonebook_Operations::*change)(), const char* done) {
     std::optional<std::string> failure;
-    if (Backup_Before_Write1->isChecked()) {
+    if (backup_before_write_action->isChecked()) {
         // Into a copy: the fields keep what the operator means to write.
-        Config_Record copy(services_.errors);
-        if (!read_sim_copy(link_->exchange(), pump_, copy, *this))
+        Config_Record copy(m_services.errors);
+        if (!read_sim_copy(m_link->exchange(), m_pump, copy, *this))
             throw Error(std::string("The SIM could not be read for its backup, so nothing was ") +
                         done);
         failure = back_up_sim(copy);
     }
     // A backup that could not be written is told once the operation is over: a message box
     // before it would hold the operation until it is closed.
-    guarded([this, change] { ((*operations_).*change)(); });
-    show_failure(services_.errors, failure);
+    guarded([this, change] { ((*m_operations).*change)(); });
+    show_failure(m_services.errors, failure);
 }
 
 } // namespace corvane

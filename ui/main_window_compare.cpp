@@ -21,7 +21,7 @@ struct Unheard final : Error_Sink, Beeper {
 
 } // namespace
 
-void TForm1::Compare1Click() {
+void TForm1::compare_click() {
     run_operation([this] { compare_with_sim(); });
 }
 
@@ -31,31 +31,31 @@ void TForm1::compare_with_sim() {
     sim.run_start_up_rules();
     // Read SIM's frame and its result for a failure; a read that succeeds is told as what it
     // found instead.
-    if (!Phonebook_Operations(link_->exchange(), pump_, sim.record(), *this).Read_SIM()) {
+    if (!Phonebook_Operations(m_link->exchange(), m_pump, sim.record(), *this).Read_SIM()) {
         // A list from an earlier comparison would pass for this one's.
-        if (comparison_)
-            comparison_->hide();
+        if (m_comparison)
+            m_comparison->hide();
         return;
     }
 
-    const std::vector<Entry_Difference> differences = compare_configurations(model_, sim);
+    const std::vector<Entry_Difference> differences = compare_configurations(m_model, sim);
     if (differences.empty()) {
         set_status_text("SIM matches");
-        if (comparison_)
-            comparison_->hide();
+        if (m_comparison)
+            m_comparison->hide();
     } else {
         const std::string summary = difference_count_text(differences.size()) + " from the SIM";
         set_status_text(summary);
         for (const Entry_Difference& d : differences)
             MaskEdit[static_cast<std::size_t>(d.entry - first_entry)]->set_marked(
                 true, "The SIM holds \"" + QString::fromStdString(escaped_text(d.found)) + "\"");
-        if (!comparison_)
-            comparison_ = new Comparison_Window(this);
-        comparison_->show_differences(summary, difference_lines(differences));
+        if (!m_comparison)
+            m_comparison = new Comparison_Window(this);
+        m_comparison->show_differences(summary, difference_lines(differences));
     }
     // What the SIM held is kept as after Read SIM; the box comes once the comparison is shown.
     if (auto failure = back_up_sim(sim.record()))
-        services_.errors.show_error(*failure);
+        m_services.errors.show_error(*failure);
 }
 
 void TForm1::clear_marks() {

@@ -28,7 +28,7 @@ QString shown_characters(const std::string& bytes) {
 }
 
 Masked_Edit::Masked_Edit(Main_Form_Model& model, int entry, QWidget* parent)
-    : QLineEdit(parent), model_(&model), entry_(entry) {
+    : QLineEdit(parent), m_model(&model), m_entry(entry) {
     setFont(field_font());
     // Both would change the text behind the model's back.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -42,13 +42,13 @@ Masked_Edit::~Masked_Edit() {
 }
 
 void Masked_Edit::unbind() {
-    if (model_)
+    if (m_model)
         field().on_shown_changed = nullptr;
-    model_ = nullptr;
+    m_model = nullptr;
 }
 
 Masked_Field& Masked_Edit::field() const {
-    return model_->record().field(entry_);
+    return m_model->record().field(m_entry);
 }
 
 void Masked_Edit::mirror() {
@@ -66,7 +66,7 @@ void Masked_Edit::mirror() {
 }
 
 void Masked_Edit::set_marked(bool marked, const QString& tooltip) {
-    marked_ = marked;
+    m_marked = marked;
     QPalette tinted; // a palette that sets no colour gives the field back its inherited one
     if (marked)
         tinted.setColor(QPalette::Base, QColor(255, 200, 200));
@@ -76,7 +76,7 @@ void Masked_Edit::set_marked(bool marked, const QString& tooltip) {
 
 void Masked_Edit::type_text(const QString& typed) {
     for (QChar c : typed) {
-        if (!model_)
+        if (!m_model)
             return;
         const char key = c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x7f';
         const bool digit = key >= '0' && key <= '9';
@@ -89,7 +89,7 @@ void Masked_Edit::type_text(const QString& typed) {
             deselect();
         }
         const bool takes = digit && place < static_cast<int>(field().place_count());
-        model_->type_into(entry_, static_cast<std::size_t>(place), key, selected);
+        m_model->type_into(m_entry, static_cast<std::size_t>(place), key, selected);
         if (!takes)
             return;
         setCursorPosition(place + 1);
@@ -97,9 +97,9 @@ void Masked_Edit::type_text(const QString& typed) {
 }
 
 void Masked_Edit::delete_places(int first, int count, int cursor_after) {
-    if (!model_ || count <= 0)
+    if (!m_model || count <= 0)
         return;
-    model_->delete_in(entry_, static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+    m_model->delete_in(m_entry, static_cast<std::size_t>(first), static_cast<std::size_t>(count));
     deselect();
     setCursorPosition(cursor_after);
 }
@@ -150,7 +150,7 @@ void Masked_Edit::keyPressEvent(QKeyEvent* event) {
     }
     QLineEdit::keyPressEvent(event); // moving the cursor, selecting, copying
     // Any editing the line edit still does on its own is taken back: the model holds the text.
-    if (model_)
+    if (m_model)
         mirror();
 }
 

@@ -17,14 +17,14 @@ public:
     Masked_Edit(Main_Form_Model& model, int entry, QWidget* parent);
     ~Masked_Edit() override;
 
-    int entry() const { return entry_; }
+    int entry() const { return m_entry; }
     // Stops mirroring; for a window whose model goes before its widgets.
     void unbind();
 
     // A field marked as differing from the SIM shows a tinted background and the SIM's text as
     // its tooltip; the window takes the mark away again.
     void set_marked(bool marked, const QString& tooltip = {});
-    bool marked() const { return marked_; }
+    bool marked() const { return m_marked; }
 
 signals:
     // What the field shows has changed, through the operator or the program.
@@ -42,9 +42,9 @@ private:
     void delete_places(int first, int count, int cursor_after);
     bool delete_selection();
 
-    Main_Form_Model* model_;
-    int entry_;
-    bool marked_ = false;
+    Main_Form_Model* m_model;
+    int m_entry;
+    bool m_marked = false;
 };
 
 // The bytes of an entry as the field shows them, one character per place.

@@ -20,7 +20,7 @@ void Operator_Combo_Box::set_text(const QString& text) {
     setCurrentIndex(findText(text, Qt::MatchExactly));
     setEditText(text);
     lineEdit()->setCursorPosition(0); // a long text shows its beginning, where the port's name is
-    last_text_ = text;
+    m_last_text = text;
 }
 
 void Operator_Combo_Box::keep_text_while(const std::function<void()>& change) {
@@ -51,7 +51,7 @@ void Operator_Combo_Box::typed() {
     // Only a typed character completes: deleting must be able to shorten the text.
     QLineEdit* edit = lineEdit();
     const QString typed_part = edit->text().left(edit->cursorPosition());
-    if (completing_ && !typed_part.isEmpty()) {
+    if (m_completing && !typed_part.isEmpty()) {
         for (int i = 0; i < count(); ++i) {
             const QString item = itemText(i);
             if (!item.startsWith(typed_part, Qt::CaseInsensitive))
@@ -70,9 +70,9 @@ void Operator_Combo_Box::picked() {
 }
 
 void Operator_Combo_Box::report_if_changed() {
-    if (currentText() == last_text_)
+    if (currentText() == m_last_text)
         return;
-    last_text_ = currentText();
+    m_last_text = currentText();
     emit operator_changed();
 }
 
@@ -83,9 +83,9 @@ void Operator_Combo_Box::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    completing_ = !event->text().isEmpty() && event->text().front().isPrint();
+    m_completing = !event->text().isEmpty() && event->text().front().isPrint();
     QComboBox::keyPressEvent(event);
-    completing_ = false;
+    m_completing = false;
 }
 
 } // namespace corvane

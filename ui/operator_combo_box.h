@@ -35,8 +35,8 @@ private:
     void picked();
     void report_if_changed();
 
-    QString last_text_;
-    bool completing_ = false;
+    QString m_last_text;
+    bool m_completing = false;
 };
 
 } // namespace corvane

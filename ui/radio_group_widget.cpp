@@ -10,15 +10,15 @@ namespace corvane {
 class Radio_Group_Widget::Item : public QRadioButton {
 public:
     Item(const QString& caption, Radio_Group_Widget& owner, int index)
-        : QRadioButton(caption, &owner), owner_(owner), index_(index) {
+        : QRadioButton(caption, &owner), m_owner(owner), m_index(index) {
         // The model alone decides which item is selected.
         setAutoExclusive(false);
     }
 
 protected:
     void nextCheckState() override {
-        if (owner_.model_)
-            owner_.model_->select_radio_item(owner_.number_, index_);
+        if (m_owner.m_model)
+            m_owner.m_model->select_radio_item(m_owner.m_number, m_index);
     }
 
     // The arrow keys select the neighbouring item, as a click on it would.
@@ -28,31 +28,31 @@ protected:
             step = -1;
         else if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Right)
             step = 1;
-        const int next = index_ + step;
-        if (step == 0 || next < 0 || next >= owner_.item_count()) {
+        const int next = m_index + step;
+        if (step == 0 || next < 0 || next >= m_owner.item_count()) {
             QRadioButton::keyPressEvent(event);
             return;
         }
         event->accept();
-        owner_.item(next)->setFocus(Qt::OtherFocusReason);
-        if (owner_.model_)
-            owner_.model_->select_radio_item(owner_.number_, next);
+        m_owner.item(next)->setFocus(Qt::OtherFocusReason);
+        if (m_owner.m_model)
+            m_owner.m_model->select_radio_item(m_owner.m_number, next);
     }
 
 private:
-    Radio_Group_Widget& owner_;
-    int index_;
+    Radio_Group_Widget& m_owner;
+    int m_index;
 };
 
 Radio_Group_Widget::Radio_Group_Widget(Main_Form_Model& model, int number, QWidget* parent)
     : Framed_Group_Box(QString::fromStdString(model.radio_group(number).caption()), parent),
-      model_(&model), number_(number) {
+      m_model(&model), m_number(number) {
     setObjectName(QStringLiteral("RadioGroup%1").arg(number));
     const auto& captions = group().items();
     for (std::size_t i = 0; i < captions.size(); ++i) {
         auto* item = new Item(QString::fromStdString(captions[i]), *this, static_cast<int>(i));
         item->setObjectName(QStringLiteral("RadioGroup%1_Item%2").arg(number).arg(i));
-        items_.push_back(item);
+        m_items.push_back(item);
     }
     group().on_view_change = [this] { mirror(); };
     mirror();
@@ -63,13 +63,13 @@ Radio_Group_Widget::~Radio_Group_Widget() {
 }
 
 void Radio_Group_Widget::unbind() {
-    if (model_)
+    if (m_model)
         group().on_view_change = nullptr;
-    model_ = nullptr;
+    m_model = nullptr;
 }
 
 Radio_Group& Radio_Group_Widget::group() const {
-    return model_->radio_group(number_);
+    return m_model->radio_group(m_number);
 }
 
 void Radio_Group_Widget::mirror() {
@@ -89,7 +89,7 @@ void Radio_Group_Widget::resizeEvent(QResizeEvent* event) {
 // The items share the height below the caption evenly, one column, as the design's groups
 // arrange them; what the division leaves over is split above and below.
 void Radio_Group_Widget::arrange_items() {
-    if (items_.empty())
+    if (m_items.empty())
         return;
     const int text_height = QFontMetrics(font()).height();
     const int count = item_count();

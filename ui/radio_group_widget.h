@@ -20,9 +20,9 @@ public:
     Radio_Group_Widget(Main_Form_Model& model, int number, QWidget* parent);
     ~Radio_Group_Widget() override;
 
-    int number() const { return number_; }
-    QRadioButton* item(int index) const { return items_.at(static_cast<std::size_t>(index)); }
-    int item_count() const { return static_cast<int>(items_.size()); }
+    int number() const { return m_number; }
+    QRadioButton* item(int index) const { return m_items.at(static_cast<std::size_t>(index)); }
+    int item_count() const { return static_cast<int>(m_items.size()); }
     void unbind();
 
 protected:
@@ -34,9 +34,9 @@ private:
     void mirror();
     void arrange_items();
 
-    Main_Form_Model* model_;
-    int number_;
-    std::vector<QRadioButton*> items_;
+    Main_Form_Model* m_model;
+    int m_number;
+    std::vector<QRadioButton*> m_items;
 };
 
 } // namespace corvane

@@ -61,7 +61,7 @@ Operator_Combo_Box* make_box(QWidget* parent, const char* name, const QStringLis
 TForm2::TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors, Port_Lister list_ports)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      state_(state), port_(port), errors_(errors), list_ports_(std::move(list_ports)) {
+      m_state(state), m_port(port), m_errors(errors), m_list_ports(std::move(list_ports)) {
     setObjectName("Form2");
     setWindowTitle("Settings");
     setWindowIcon(program_icon());
@@ -111,22 +111,22 @@ TForm2::TForm2(Program_State& state, Port_Switch& port, Error_Sink& errors, Port
 
     // A device that went away is looked for at its path until it is back, so a replugged adapter
     // is taken up again without the operator choosing it anew.
-    reconnect_timer_.setInterval(reconnect_interval);
-    connect(&reconnect_timer_, &QTimer::timeout, this, [this] {
-        if (port_.port_gone())
-            port_.reconnect();
+    m_reconnect_timer.setInterval(reconnect_interval);
+    connect(&m_reconnect_timer, &QTimer::timeout, this, [this] {
+        if (m_port.port_gone())
+            m_port.reconnect();
         else
-            reconnect_timer_.stop();
+            m_reconnect_timer.stop();
     });
-    port_.on_presence_change([this] { show_port_state(); });
+    m_port.on_presence_change([this] { show_port_state(); });
 }
 
 TForm2::~TForm2() {
-    port_.on_presence_change({});
+    m_port.on_presence_change({});
 }
 
 void TForm2::guarded(void (TForm2::*handler)()) {
-    run_guarded(errors_, [this, handler] { (this->*handler)(); });
+    run_guarded(m_errors, [this, handler] { (this->*handler)(); });
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -142,7 +142,7 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::FormShow() {
-    const auto seconds = rounded_seconds(state_.settings.Timeout_for_command);
+    const auto seconds = rounded_seconds(m_state.settings.Timeout_for_command);
     SpinEdit5->setValue(static_cast<int>(std::clamp<std::int64_t>(seconds, 1, 10)));
 }
 
@@ -153,7 +153,7 @@ void TForm2::take_port_settings(const Port_Settings& settings) {
 }
 
 void TForm2::refresh_port_list() {
-    const std::vector<Port_Item> items = port_items(list_ports_());
+    const std::vector<Port_Item> items = port_items(m_list_ports());
     ComboBox1->keep_text_while([&] {
         ComboBox1->clear();
         for (const Port_Item& item : items) {
@@ -181,24 +181,24 @@ bool TForm2::still_typing(const QString& port_text) const {
 }
 
 void TForm2::ComboBox1Change() {
-    auto& settings = state_.settings;
+    auto& settings = m_state.settings;
     settings.Port_Number = setting_text(ComboBox1->text());
-    if (port_.handle_set())
-        port_.close_port();
+    if (m_port.handle_set())
+        m_port.close_port();
     // Typing goes through every beginning of a name, such as /dev/tty on the way to /dev/ttyUSB0:
     // a device is opened only once the text names one.
-    if (port_.names_port(settings.Port_Number) || !still_typing(ComboBox1->text()))
-        port_.open_port(settings.Port_Number, settings.Baud_Rate, settings.Parity);
+    if (m_port.names_port(settings.Port_Number) || !still_typing(ComboBox1->text()))
+        m_port.open_port(settings.Port_Number, settings.Baud_Rate, settings.Parity);
     show_port_state();
 }
 
 void TForm2::ComboBox11Change() {
-    state_.settings.Baud_Rate = setting_text(ComboBox11->text());
+    m_state.settings.Baud_Rate = setting_text(ComboBox11->text());
     ComboBox1Change();
 }
 
 void TForm2::ComboBox3Change() {
-    state_.settings.Parity = setting_text(ComboBox3->text());
+    m_state.settings.Parity = setting_text(ComboBox3->text());
     ComboBox1Change();
 }
 
@@ -206,24 +206,25 @@ void TForm2::Btn_OK_Click() {
     // The spin field brings a typed value into its range when it loses the focus; a text that
     // never lost it could still hold any number.
     const std::int64_t milliseconds = std::int64_t{SpinEdit5->text_value()} * 1000;
-    state_.settings.Timeout_for_command =
+    m_state.settings.Timeout_for_command =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(milliseconds, INT32_MIN, INT32_MAX));
-    Save_Settings(state_.settings, state_.Exe_Dir);
+    Save_Settings(m_state.settings, m_state.Exe_Dir);
     close();
 }
 
 void TForm2::show_port_state() {
-    const bool gone = port_.port_gone();
+    const bool gone = m_port.port_gone();
     if (gone)
-        reconnect_timer_.start();
+        m_reconnect_timer.start();
     else
-        reconnect_timer_.stop();
-    const bool failed = port_.open_failed() || gone;
+        m_reconnect_timer.stop();
+    const bool failed = m_port.open_failed() || gone;
     QPalette palette = ComboBox1->palette();
     palette.setColor(QPalette::Base,
                      failed ? QColor(Qt::red) : this->palette().color(QPalette::Base));
     ComboBox1->setPalette(palette);
-    ComboBox1->setToolTip(failed ? QString::fromStdString(port_.failure_description()) : QString());
+    ComboBox1->setToolTip(failed ? QString::fromStdString(m_port.failure_description())
+                                 : QString());
 }
 
 bool TForm2::port_box_marked() const {

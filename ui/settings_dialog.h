@@ -64,11 +64,11 @@ private:
     // device is gone.
     void show_port_state();
 
-    Program_State& state_;
-    Port_Switch& port_;
-    Error_Sink& errors_;
-    Port_Lister list_ports_;
-    QTimer reconnect_timer_;
+    Program_State& m_state;
+    Port_Switch& m_port;
+    Error_Sink& m_errors;
+    Port_Lister m_list_ports;
+    QTimer m_reconnect_timer;
 
     QGroupBox* SerialPort1;         // the frame "Port settings" around the three boxes
     Operator_Combo_Box* ComboBox1;  // the port

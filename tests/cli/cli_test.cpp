@@ -70,11 +70,11 @@ Result run_corvane(std::vector<std::string> args) {
 // or while one lives, a test's own.
 class State_Home {
 public:
-    fs::path backups() const { return dir_.path() / "corvane" / "backups"; }
+    fs::path backups() const { return m_dir.path() / "corvane" / "backups"; }
 
 private:
-    Temp_Folder dir_;
-    Scoped_Variable variable_{"XDG_STATE_HOME", dir_.path().string()};
+    Temp_Folder m_dir;
+    Scoped_Variable m_variable{"XDG_STATE_HOME", m_dir.path().string()};
 };
 
 const State_Home shared_state_home;

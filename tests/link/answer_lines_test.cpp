@@ -5,7 +5,7 @@
 
 using namespace corvane;
 
-TEST(Answer_Lines, the_phonebook_location_and_the_meaning_of_a_refusal) {
+TEST(answer_lines, the_phonebook_location_and_the_meaning_of_a_refusal) {
     const std::pair<std::string, std::optional<int>> locations[] = {
         {"+CPBR: 81,\"112\",129,\"\"", 81},
         {"+CPBR:81,\"112\",129,\"\"", 81},
@@ -17,7 +17,7 @@ TEST(Answer_Lines, the_phonebook_location_and_the_meaning_of_a_refusal) {
         {"+CPBS: \"SM\"", std::nullopt},
     };
     for (const auto& [line, location] : locations)
-        EXPECT_EQ(CPBR_location(line), location) << line;
+        EXPECT_EQ(cpbr_location(line), location) << line;
 
     const std::pair<std::string, std::string> meanings[] = {
         {"+CME ERROR: 10", "SIM not inserted"},
@@ -36,7 +36,7 @@ TEST(Answer_Lines, the_phonebook_location_and_the_meaning_of_a_refusal) {
         EXPECT_EQ(meaning_of_phone_error(line), meaning) << line;
 }
 
-TEST(Answer_Lines, what_the_pin_query_tells) {
+TEST(answer_lines, what_the_pin_query_tells) {
     const Verdict ok{Verdict::Kind::ok, "AT+CPIN?", "OK", 1000, {}};
     const Verdict refused{Verdict::Kind::error, "AT+CPIN?", "+CME ERROR: 10", 1000, {}};
     const Verdict silent{Verdict::Kind::timed_out, "AT+CPIN?", "", 1000, {}};

@@ -241,7 +241,7 @@ TEST(At_Exchange, the_phonebook_line_of_an_owed_answer_is_not_the_next_commands)
     s.line().answer = "\r\n+CPBR: 85,\"5\",129,\"\"\r\n\r\nOK\r\n\r\nOK\r\n";
     EXPECT_TRUE(s.send("AT+CPBR=86\r\n").ok());
     EXPECT_EQ(s.exchange.CPBR_Line, "");
-    EXPECT_TRUE(s.exchange.Answer_Lines.empty());
+    EXPECT_TRUE(s.exchange.answer_lines.empty());
 }
 
 TEST(At_Exchange, an_answer_that_never_comes_is_owed_only_for_a_while) {

@@ -148,7 +148,7 @@ TEST(Phonebook_Operations, the_number_is_taken_from_its_fixed_place_in_the_answe
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CPBR_value(c.line), c.value) << c.line;
+        EXPECT_EQ(cpbr_value(c.line), c.value) << c.line;
 }
 
 TEST(Phonebook_Operations, an_empty_location_answered_by_ok_alone_empties_its_field) {

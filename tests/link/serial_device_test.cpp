@@ -36,8 +36,8 @@ public:
         }
         int named[2];
         EXPECT_EQ(::pipe(named), 0);
-        id_ = ::fork();
-        if (id_ == 0) {
+        m_id = ::fork();
+        if (m_id == 0) {
             // What this process has open stays with it, but for the device held.
             for (int open_file = 3; open_file < 1024; ++open_file)
                 if (open_file != fd && open_file != named[1])
@@ -60,13 +60,13 @@ public:
             ::close(fd); // the child's copy keeps the device open and locked
     }
     ~Holder() {
-        ::kill(id_, SIGKILL);
-        ::waitpid(id_, nullptr, 0);
+        ::kill(m_id, SIGKILL);
+        ::waitpid(m_id, nullptr, 0);
     }
-    pid_t id() const { return id_; }
+    pid_t id() const { return m_id; }
 
 private:
-    pid_t id_ = -1;
+    pid_t m_id = -1;
 };
 
 } // namespace

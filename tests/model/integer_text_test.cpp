@@ -57,13 +57,13 @@ TEST(Integer_Text, converts_or_refuses_as_the_rule_says) {
 
 TEST(Integer_Text, failure_raises_the_exact_message) {
     try {
-        corvane::Str_To_Int("1 2");
+        corvane::str_to_int("1 2");
         FAIL() << "no error raised";
     } catch (const corvane::Error& e) {
         EXPECT_STREQ(e.what(), "'1 2' is not a valid integer value");
     }
-    EXPECT_THROW(corvane::Str_To_Int(""), corvane::Error);
-    EXPECT_EQ(corvane::Str_To_Int(" 0x7D0"), 2000);
+    EXPECT_THROW(corvane::str_to_int(""), corvane::Error);
+    EXPECT_EQ(corvane::str_to_int(" 0x7D0"), 2000);
 }
 
 TEST(Error_Box_Text, adds_a_full_stop_only_after_characters_above_the_full_stop) {

@@ -37,26 +37,26 @@ public:
         for (std::string& option : options)
             argv.push_back(option.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, PHONE_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
+        if (posix_spawn(&m_pid, PHONE_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         const std::string first_line = read_until(out[0], "\n");
         close(out[0]);
         if (!first_line.empty())
-            device_ = first_line.substr(0, first_line.find('\n'));
+            m_device = first_line.substr(0, first_line.find('\n'));
     }
     ~Phone_Sim_Process() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
         }
     }
-    const std::string& device() const { return device_; }
+    const std::string& device() const { return m_device; }
 
 private:
-    pid_t pid_ = -1;
-    std::string device_;
+    pid_t m_pid = -1;
+    std::string m_device;
 };
 
 } // namespace

@@ -9,24 +9,24 @@ namespace corvane::test_support {
 // An environment variable set, or with nullopt unset, for one scope; put back as it was at the end.
 class Scoped_Variable {
 public:
-    Scoped_Variable(const char* name, const std::optional<std::string>& value) : name_(name) {
+    Scoped_Variable(const char* name, const std::optional<std::string>& value) : m_name(name) {
         if (const char* old = std::getenv(name))
-            old_ = old;
+            m_old = old;
         set(value);
     }
-    ~Scoped_Variable() { set(old_); }
+    ~Scoped_Variable() { set(m_old); }
     Scoped_Variable(const Scoped_Variable&) = delete;
     Scoped_Variable& operator=(const Scoped_Variable&) = delete;
 
 private:
     void set(const std::optional<std::string>& value) {
         if (value)
-            ::setenv(name_, value->c_str(), 1);
+            ::setenv(m_name, value->c_str(), 1);
         else
-            ::unsetenv(name_);
+            ::unsetenv(m_name);
     }
-    const char* name_;
-    std::optional<std::string> old_;
+    const char* m_name;
+    std::optional<std::string> m_old;
 };
 
 } // namespace corvane::test_support

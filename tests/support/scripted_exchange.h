@@ -52,7 +52,7 @@ public:
             throw std::runtime_error("the exchange never ended");
         if (on_wait)
             on_wait(waits);
-        if (enabled_) {
+        if (m_enabled) {
             ++ticks;
             clock += std::chrono::milliseconds(100);
             exchange->Timeout_Tick();
@@ -65,8 +65,8 @@ public:
             on_wait(waits);
         clock += at_most;
     }
-    void set_enabled(bool enabled) override { enabled_ = enabled; }
-    bool enabled() const override { return enabled_; }
+    void set_enabled(bool enabled) override { m_enabled = enabled; }
+    bool enabled() const override { return m_enabled; }
     int interval() const override { return 100; }
 
     At_Exchange* exchange = nullptr;
@@ -76,7 +76,7 @@ public:
     int ticks = 0;
 
 private:
-    bool enabled_ = false;
+    bool m_enabled = false;
 };
 
 // The exchange on a scripted line, driven by ticks alone.

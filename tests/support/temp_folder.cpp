@@ -11,18 +11,18 @@ Temp_Folder::Temp_Folder(const fs::path& base) {
     std::string pattern = (base / "corvane-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder in " + base.string());
-    path_ = pattern;
-    fs::permissions(path_, fs::perms::all);
+    m_path = pattern;
+    fs::permissions(m_path, fs::perms::all);
 }
 
 Temp_Folder::~Temp_Folder() {
     std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (auto it = fs::recursive_directory_iterator(m_path, ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored))
         if (it->is_directory(ignored) && !it->is_symlink(ignored))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
+    fs::remove_all(m_path, ignored);
 }
 
 std::string read_bytes(const fs::path& file) {

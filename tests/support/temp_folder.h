@@ -16,11 +16,11 @@ public:
     Temp_Folder(const Temp_Folder&) = delete;
     Temp_Folder& operator=(const Temp_Folder&) = delete;
 
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
+    const fs::path& path() const { return m_path; }
+    fs::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
-    fs::path path_;
+    fs::path m_path;
 };
 
 // The whole of a file; throws when it cannot be read.

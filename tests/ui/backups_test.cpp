@@ -48,17 +48,17 @@ std::vector<std::string> sim_numbers(Threaded_Phone& phone) {
 class State_Home {
 public:
     explicit State_Home(std::optional<fs::path> path = std::nullopt)
-        : previous_(qgetenv("XDG_STATE_HOME")),
-          path_(path ? *path : fs::path(dir_.path().toStdString())) {
-        qputenv("XDG_STATE_HOME", QFile::encodeName(QString::fromStdString(path_.string())));
+        : m_previous(qgetenv("XDG_STATE_HOME")),
+          m_path(path ? *path : fs::path(m_dir.path().toStdString())) {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(QString::fromStdString(m_path.string())));
     }
-    ~State_Home() { qputenv("XDG_STATE_HOME", previous_); }
-    fs::path backups() const { return path_ / "corvane" / "backups"; }
+    ~State_Home() { qputenv("XDG_STATE_HOME", m_previous); }
+    fs::path backups() const { return m_path / "corvane" / "backups"; }
 
 private:
-    QByteArray previous_;
-    QTemporaryDir dir_;
-    fs::path path_;
+    QByteArray m_previous;
+    QTemporaryDir m_dir;
+    fs::path m_path;
 };
 
 const std::string option_on = "Backup_Before_Write=1\r\n";
@@ -69,7 +69,7 @@ TEST(Window_Backups, read_sim_keeps_the_fields_it_read_and_write_and_erase_keep_
     State_Home home;
     Program_On_Phone setup(book_of(numbers));
     auto& form = setup.form();
-    EXPECT_FALSE(command(form, "Backup_Before_Write1")->isChecked());
+    EXPECT_FALSE(command(form, "backup_before_write_action")->isChecked());
 
     setup.run(control<QPushButton>(form, "Btn_Read_"));
     auto backups = list_backups(home.backups());
@@ -93,7 +93,7 @@ TEST(Window_Backups, with_the_option_write_and_erase_first_keep_the_sim_read_int
     State_Home home;
     Program_On_Phone setup(book_of(numbers), slow_phone(), option_on);
     auto& form = setup.form();
-    ASSERT_TRUE(command(form, "Backup_Before_Write1")->isChecked());
+    ASSERT_TRUE(command(form, "backup_before_write_action")->isChecked());
     const auto before = fields(form);
 
     std::vector<int> progress;
@@ -167,18 +167,18 @@ TEST(Window_Backups, the_option_is_kept_in_the_settings_file_and_load_backup_ope
     auto& form = window.form;
     const fs::path ini = window.folder.file("Corvane_Programmer.ini");
 
-    command(form, "Backup_Before_Write1")->trigger();
-    EXPECT_TRUE(command(form, "Backup_Before_Write1")->isChecked());
+    command(form, "backup_before_write_action")->trigger();
+    EXPECT_TRUE(command(form, "backup_before_write_action")->isChecked());
     EXPECT_EQ(file_bytes(ini), "[Settings]\r\nBackup_Before_Write=1\r\n");
-    command(form, "Backup_Before_Write1")->trigger();
-    EXPECT_FALSE(command(form, "Backup_Before_Write1")->isChecked());
+    command(form, "backup_before_write_action")->trigger();
+    EXPECT_FALSE(command(form, "backup_before_write_action")->isChecked());
     EXPECT_EQ(file_bytes(ini), "[Settings]\r\nBackup_Before_Write=0\r\n");
 
     // A settings file that cannot be written leaves the option as the file has it.
     fs::remove(ini);
     fs::create_directory(ini);
-    command(form, "Backup_Before_Write1")->trigger();
-    EXPECT_FALSE(command(form, "Backup_Before_Write1")->isChecked());
+    command(form, "backup_before_write_action")->trigger();
+    EXPECT_FALSE(command(form, "backup_before_write_action")->isChecked());
     EXPECT_EQ(window.sink.errors, std::vector<std::string>{"Unable to write to " + ini.string()});
 
     Recording_Sink sink;
@@ -190,7 +190,7 @@ TEST(Window_Backups, the_option_is_kept_in_the_settings_file_and_load_backup_ope
         EXPECT_EQ(dialog.objectName(), "OpenDialog1");
         return QString::fromStdString(backup.string());
     };
-    command(form, "Load_Backup1")->trigger();
+    command(form, "load_backup_action")->trigger();
     EXPECT_EQ(form.model().entry(83), "777");
     EXPECT_EQ(window.sink.errors.size(), 1u);
 }

@@ -32,7 +32,7 @@ std::vector<int> marked_entries(TForm1& form) {
 
 // The lines of the comparison's list; none while it is not shown.
 std::vector<std::string> listed(TForm1& form) {
-    auto* list = form.findChild<Comparison_Window*>("Comparison1");
+    auto* list = form.findChild<Comparison_Window*>("comparison");
     return list && list->isVisible() ? list->lines() : std::vector<std::string>{};
 }
 
@@ -44,7 +44,7 @@ std::vector<std::string> changed(std::vector<std::string> entries,
 }
 
 QAction* compare_command(TForm1& form) {
-    return command(form, "Compare1");
+    return command(form, "compare_action");
 }
 
 TEST(Compare_With_Sim, stands_in_the_file_menu_after_save_behind_a_separator) {

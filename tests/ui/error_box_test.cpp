@@ -75,15 +75,15 @@ void send(QObject& receiver, QEvent::Type type) {
 class Application_Sink {
 public:
     explicit Application_Sink(Error_Sink& sink)
-        : application_(dynamic_cast<Corvane_Application&>(*QCoreApplication::instance())),
-          previous_(application_.error_sink()) {
-        application_.set_error_sink(sink);
+        : m_application(dynamic_cast<Corvane_Application&>(*QCoreApplication::instance())),
+          m_previous(m_application.error_sink()) {
+        m_application.set_error_sink(sink);
     }
-    ~Application_Sink() { application_.set_error_sink(previous_); }
+    ~Application_Sink() { m_application.set_error_sink(m_previous); }
 
 private:
-    Corvane_Application& application_;
-    Error_Sink& previous_;
+    Corvane_Application& m_application;
+    Error_Sink& m_previous;
 };
 
 } // namespace

@@ -34,17 +34,17 @@ void click_button(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-Modal_Handler::Modal_Handler(std::function<void(QWidget*)> handle) : handle_(std::move(handle)) {
-    poll_.setInterval(5);
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
+Modal_Handler::Modal_Handler(std::function<void(QWidget*)> handle) : m_handle(std::move(handle)) {
+    m_poll.setInterval(5);
+    QObject::connect(&m_poll, &QTimer::timeout, [this] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
-        poll_.stop();
-        handled_ = true;
-        handle_(modal);
+        m_poll.stop();
+        m_handled = true;
+        m_handle(modal);
     });
-    poll_.start();
+    m_poll.start();
 }
 
 Shown_Message close_message_box(QWidget* modal) {

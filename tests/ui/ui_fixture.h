@@ -88,12 +88,12 @@ void click_button(QAbstractButton* button);
 class Modal_Handler {
 public:
     explicit Modal_Handler(std::function<void(QWidget*)> handle);
-    bool handled() const { return handled_; }
+    bool handled() const { return m_handled; }
 
 private:
-    QTimer poll_;
-    std::function<void(QWidget*)> handle_;
-    bool handled_ = false;
+    QTimer m_poll;
+    std::function<void(QWidget*)> m_handle;
+    bool m_handled = false;
 };
 
 // The text and title of a message box, and a press of its OK button.

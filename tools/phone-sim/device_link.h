@@ -15,8 +15,8 @@ public:
     Device_Link& operator=(const Device_Link&) = delete;
 
 private:
-    std::string link_path_;
-    std::string device_path_;
+    std::string m_link_path;
+    std::string m_device_path;
 };
 
 } // namespace corvane
