@@ -32,7 +32,8 @@ void idle_wait(const char* what, Port_Handle handle, std::int32_t limit) {
     program.handle = std::move(handle);
     const double cpu_before = cpu_ms();
     const auto start = steady_clock::now();
-    const bool timed_out = program.send("AT+CPBR=81\r\n").Timed_Out;
+    const bool timed_out =
+        program.verdict("AT+CPBR=81\r\n").kind == corvane::Verdict::Kind::timed_out;
     const double wall = seconds_since(start);
     const double cpu = cpu_ms() - cpu_before;
     std::printf("  %-38s %5.2f s waited, %6.1f ms CPU, %5.2f ms CPU per second%s\n", what, wall,
@@ -93,7 +94,7 @@ void full_read(const char* what, Phone_Options options, int runs, bool through_d
         for (const std::string& command : commands) {
             const auto sent_before = bytes_sent();
             const auto start = steady_clock::now();
-            all_ok = program.send(command).Got_OK && all_ok;
+            all_ok = program.verdict(command).ok() && all_ok;
             wall += seconds_since(start) * 1e3;
             const std::size_t echoed = options.echo ? command.size() : 0;
             floor +=

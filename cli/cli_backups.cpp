@@ -15,16 +15,18 @@ void keep_sim_backup(const Config_Record& record, Terminal_View& view) {
         view.show_error(*failure);
 }
 
-bool back_up_before(const std::string& command, At_Exchange& exchange, Event_Pump& pump,
-                    Terminal_View& view) {
+Operation_Outcome back_up_before(const std::string& command, At_Exchange& exchange,
+                                 Event_Pump& pump, Terminal_View& view) {
     Config_Record copy(view);
-    if (!read_sim_copy(exchange, pump, copy, view)) {
+    const Operation_Outcome read = read_sim_copy(exchange, pump, copy, view);
+    if (!read.ok()) {
+        view.clear_progress();
         view.show_error("The SIM could not be read for its backup, so nothing was " +
                         std::string(command == "erase" ? "erased" : "written"));
-        return false;
+        return read;
     }
     keep_sim_backup(copy, view);
-    return true;
+    return read;
 }
 
 } // namespace corvane

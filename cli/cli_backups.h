@@ -19,9 +19,9 @@ void list_sim_backups(std::ostream& out);
 void keep_sim_backup(const Config_Record& record, Terminal_View& view);
 
 // Before `command` (write or erase) changes the SIM: reads all sixteen entries into a copy and
-// keeps it as a backup. When the read fails, `view` holds its failure status and says that
-// nothing was changed, and the answer is false: the command must not go on.
-bool back_up_before(const std::string& command, At_Exchange& exchange, Event_Pump& pump,
-                    Terminal_View& view);
+// keeps it as a backup. Gives the read's outcome; when that is no OK, `view` has said that
+// nothing was changed, and the command must not go on.
+Operation_Outcome back_up_before(const std::string& command, At_Exchange& exchange,
+                                 Event_Pump& pump, Terminal_View& view);
 
 } // namespace corvane

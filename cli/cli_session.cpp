@@ -22,12 +22,29 @@ namespace corvane {
 
 namespace {
 
-Exit_Code exit_code_of(const std::string& status) {
-    if (status == "Phone error")
+Exit_Code exit_code_of(const Operation_Outcome& outcome) {
+    using Kind = Operation_Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::ok:
+        return Exit_Code::ok;
+    case Kind::refused: // the entry came from the file
+        return Exit_Code::file_error;
+    case Kind::phone_error:
         return Exit_Code::phone_error;
-    if (status == "Connection error")
-        return Exit_Code::connection_error;
-    return Exit_Code::ok;
+    case Kind::connection_error:
+    case Kind::device_gone:
+    case Kind::port_not_open:
+        break;
+    }
+    return Exit_Code::connection_error;
+}
+
+Operation operation_of(const std::string& command) {
+    if (command == "write")
+        return Operation::write;
+    if (command == "erase")
+        return Operation::erase;
+    return Operation::read;
 }
 
 // The form model as the window has it after start-up, optionally loaded from a file.
@@ -85,13 +102,17 @@ private:
         return m_ports.open_configured_port(settings);
     }
 
-    Exit_Code connection_failed(const std::string& reason) {
-        m_view.show_error(reason);
-        m_out << "Connection error\n";
-        return Exit_Code::connection_error;
+    // The outcome's reason on standard error, and its status text as the last line of output.
+    Exit_Code report(const Operation_Outcome& outcome) {
+        m_view.clear_progress();
+        if (!outcome.reason.empty())
+            m_view.show_error(outcome.reason);
+        m_out << status_text(outcome) << '\n';
+        return exit_code_of(outcome);
     }
 
     Exit_Code phone_command() {
+        const Operation operation = operation_of(m_line.command);
         // The file is loaded and checked before the phone is touched: a file error or an entry
         // that cannot be sent costs no SIM write.
         Form form(m_view);
@@ -118,10 +139,10 @@ private:
         try {
             port = open_port(port_settings);
         } catch (const Error& e) {
-            return connection_failed(e.what());
+            port = Port_Handle::failed(e.what());
         }
         if (!port.is_open())
-            return connection_failed("Cannot open the port: " + port.failure());
+            return report(port_not_open(operation, port));
 
         Port_Handle traced;
         Tracing_Line* tracing = nullptr;
@@ -135,30 +156,33 @@ private:
         Qt_Event_Pump pump;
         Phonebook_Operations operations(link.exchange(), pump, form.model.record(), m_view);
 
-        try {
-            if (m_line.backup && !back_up_before(m_line.command, link.exchange(), pump, m_view)) {
-                // The read's failure is the result: the SIM stays as it was.
-            } else if (m_line.command == "read" || m_line.command == "verify")
-                operations.Read_SIM();
-            else if (m_line.command == "write")
-                operations.Write_SIM();
-            else
-                operations.Erase_SIM();
-        } catch (const Error& e) {
-            // The operation has already ended as a phone error; this is its reason.
-            m_view.show_error(e.what());
+        Operation_Outcome outcome;
+        outcome.operation = operation;
+        if (m_line.backup)
+            // A failed read is the result: the SIM stays as it was.
+            outcome = back_up_before(m_line.command, link.exchange(), pump, m_view);
+        if (outcome.ok()) {
+            switch (operation) {
+            case Operation::read:
+                outcome = operations.Read_SIM();
+                break;
+            case Operation::write:
+                outcome = operations.Write_SIM();
+                break;
+            case Operation::erase:
+                outcome = operations.Erase_SIM();
+                break;
+            }
         }
-        m_view.clear_progress();
-        if (!m_view.detail().empty())
-            m_view.show_error(m_view.detail());
-        Exit_Code code = exit_code_of(m_view.status());
-        if (code == Exit_Code::ok && (m_line.command == "read" || m_line.command == "verify"))
+        Exit_Code code = Exit_Code::ok;
+        if (outcome.ok() && operation == Operation::read)
             keep_sim_backup(form.model.record(), m_view);
-        if (code == Exit_Code::ok && m_line.command == "read")
+        if (outcome.ok() && m_line.command == "read")
             save_config_file(form.model.record(), *m_line.file);
-        if (code == Exit_Code::ok && expected)
+        if (outcome.ok() && expected)
             code = compare(expected->model, form.model);
-        m_out << m_view.status() << '\n';
+        else
+            code = report(outcome);
         Close_Port(traced);
         Close_Port(port);
         if (tracing && !trace_file.flush())
@@ -166,10 +190,13 @@ private:
         return code;
     }
 
+    // A verify's result: what differs, or that nothing does.
     Exit_Code compare(const Main_Form_Model& expected, const Main_Form_Model& found) {
         const auto differences = compare_configurations(expected, found);
-        if (differences.empty())
+        if (differences.empty()) {
+            m_out << "SIM matches\n";
             return Exit_Code::ok;
+        }
         for (const std::string& line : difference_lines(differences))
             m_out << line << '\n';
         m_out << difference_count_text(differences.size()) << '\n';

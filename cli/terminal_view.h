@@ -10,7 +10,7 @@ namespace corvane {
 
 // What the window's buttons, status line, progress bar, beep and error box become on a terminal:
 // a progress line on standard error while an operation runs (only when that is a terminal), the
-// errors on standard error, and the last status kept for the result.
+// errors on standard error. The session reports the outcome that the operation gives.
 class Terminal_View final : public Operation_View, public Error_Sink, public Beeper {
 public:
     Terminal_View(std::ostream& err, bool show_progress)
@@ -19,13 +19,11 @@ public:
 
     void set_button_enabled(Button, bool) override {}
     void set_status_text(const std::string& text) override;
-    void set_detail_text(const std::string& text) override { m_detail = text; }
+    void show_outcome(const Operation_Outcome&) override {}
     void set_progress(int position) override;
     void beep() override {}
     void show_error(const std::string& message) override;
 
-    const std::string& status() const { return m_status; }
-    const std::string& detail() const { return m_detail; }
     void clear_progress();
 
 private:
@@ -35,7 +33,6 @@ private:
     bool m_show_progress;
     bool m_drawn = false;
     std::string m_status;
-    std::string m_detail;
     int m_position = 0;
 };
 

@@ -1,6 +1,6 @@
-// The AT exchange fed an arbitrary answer byte by byte: it always ends with a verdict, the
-// phonebook line it keeps is a whole line with "CPBR" at characters 2 to 5, and the number taken
-// from it holds no double quote and no NUL.
+// The AT exchange fed an arbitrary answer byte by byte: it always ends with a verdict on its own
+// final line, the phonebook line it keeps is a whole line with "CPBR" at characters 2 to 5, and
+// the number taken from it holds no double quote and no NUL.
 #include "link/at_exchange.h"
 #include "link/phonebook_commands.h"
 #include "tests/support/require.h"
@@ -18,9 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Scripted_Exchange scripted(std::string(reinterpret_cast<const char*>(data), size), 300);
     corvane::At_Exchange& exchange = scripted.exchange;
     exchange.CPBR_Line = "stale";
-    scripted.send("AT+CPBR=81\r\n");
+    const corvane::Verdict verdict = scripted.send("AT+CPBR=81\r\n");
 
-    require(exchange.Got_OK || exchange.Got_ERROR || exchange.Timed_Out);
+    // The verdict names its own final line: none after a time-out, "OK" for an OK.
+    using Kind = corvane::Verdict::Kind;
+    require(verdict.command == "AT+CPBR=81");
+    require((verdict.kind == Kind::timed_out) == verdict.final_line.empty());
+    require((verdict.kind == Kind::ok) == (verdict.final_line == "OK"));
     const std::string& line = exchange.CPBR_Line;
     require(line == "stale" || (line.size() >= 5 && line.compare(1, 4, "CPBR") == 0 &&
                                 line.find_first_of("\r\n") == std::string::npos));

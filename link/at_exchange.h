@@ -62,6 +62,8 @@ public:
     bool await_phonebook_line(int location);
 
     void set_log(Exchange_Log* log) { m_log = log; }
+    // The port the commands go to.
+    const Port_Handle& port() const { return m_port_handle; }
     // The clock of the quiet spell and of the debts' lifetime.
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
 

@@ -4,7 +4,6 @@
 #include "link/failure_reason.h"
 #include "link/phonebook_commands.h"
 #include "link/sendable_record.h"
-#include "model/error.h"
 
 #include <optional>
 
@@ -39,52 +38,49 @@ std::string Phonebook_Operations::pin_state() {
     return text.empty() ? text : " " + text;
 }
 
+Operation_Outcome Phonebook_Operations::select_phonebook(Operation operation) {
+    m_exchange.Command_Text = select_sim_phonebook_command();
+    m_pump.process_pending();
+    // Checked after the events: a port chosen meanwhile counts.
+    if (!m_exchange.port().is_open())
+        return port_not_open(operation, m_exchange.port());
+    const Verdict verdict = m_exchange.Send_Command();
+    std::string reason = failure_reason(verdict, "select the SIM phonebook");
+    if (verdict.kind == Verdict::Kind::error)
+        reason += pin_state();
+    return outcome_of(operation, verdict, 0, std::move(reason));
+}
+
+namespace {
+
+Operation_Outcome entry_outcome(Operation operation, const Verdict& verdict, int entry) {
+    return outcome_of(operation, verdict, entry,
+                      failure_reason(verdict, "entry " + std::to_string(entry)));
+}
+
+} // namespace
+
 // The frame shared by the three operations; entry_step(n) runs the command of entry n and gives
-// its verdict, and the operation goes on while that is OK. A verdict with no command is a refusal
-// whose reason the operation raises itself.
+// its outcome, and the operation goes on while that is OK.
 template <class Entry_Step>
-bool Phonebook_Operations::run(const Texts& texts, Entry_Step entry_step) {
+Operation_Outcome Phonebook_Operations::run(Operation operation, Entry_Step entry_step) {
     m_view.set_button_enabled(Button::read, false);
     m_view.set_button_enabled(Button::write, false);
     m_view.set_button_enabled(Button::erase, false);
-    m_view.set_status_text(texts.running);
-    m_view.set_detail_text("");
+    m_view.set_status_text(running_text(operation));
     m_view.set_progress(0);
-    m_exchange.Command_Text = select_sim_phonebook_command();
-    m_pump.process_pending();
-    Verdict verdict = m_exchange.Send_Command();
-    std::string detail;
-    if (verdict.ok()) {
-        for (int n = first_entry; n <= last_entry && verdict.ok(); ++n) {
-            verdict = entry_step(n);
-            if (!verdict.ok() && !verdict.command.empty())
-                detail = failure_reason(verdict, "entry " + std::to_string(n));
-        }
-    } else {
-        detail = failure_reason(verdict, "select the SIM phonebook");
-        if (verdict.kind == Verdict::Kind::error)
-            detail += pin_state();
-    }
-    switch (verdict.kind) {
-    case Verdict::Kind::ok:
-        m_view.set_status_text(texts.done);
-        break;
-    case Verdict::Kind::error:
-        m_view.set_status_text("Phone error");
-        break;
-    case Verdict::Kind::timed_out:
-        m_view.set_status_text("Connection error");
-        break;
-    }
-    m_view.set_detail_text(detail);
+    Operation_Outcome outcome = select_phonebook(operation);
+    for (int n = first_entry; n <= last_entry && outcome.ok(); ++n)
+        outcome = entry_step(n);
+    m_view.show_outcome(outcome);
     m_view.beep();
     m_view.set_button_enabled(Button::write, true);
     m_view.set_button_enabled(Button::read, true);
     m_view.set_button_enabled(Button::erase, true);
-    return verdict.ok();
+    return outcome;
 }
 
-bool Phonebook_Operations::Read_SIM() {
+Operation_Outcome Phonebook_Operations::Read_SIM() {
     // An entry the phone answered with OK alone: empty, unless its phonebook line still trails
     // the OK, which some phones send that way. It is settled by the next command's answer.
     std::optional<int> answered_alone;
@@ -103,7 +99,7 @@ bool Phonebook_Operations::Read_SIM() {
             m_record.assign(*answered_alone, "");
         answered_alone.reset();
     };
-    return run({"Reading", "Reading OK"}, [&](int n) {
+    return run(Operation::read, [&](int n) {
         m_exchange.CPBR_Line.clear();
         m_exchange.Command_Text = read_entry_command(n);
         m_view.set_progress(n - first_entry);
@@ -113,7 +109,7 @@ bool Phonebook_Operations::Read_SIM() {
         take_trailing(m_exchange.answer_lines);
         settle_as_empty();
         if (!verdict.ok())
-            return verdict;
+            return entry_outcome(Operation::read, verdict, n);
         // A program assignment: the field's rule runs, and an error it raises is shown while the
         // read goes on with the next entry. A phonebook line of another location sets nothing.
         if (auto line = line_of_entry(m_exchange.answer_lines, n))
@@ -127,40 +123,37 @@ bool Phonebook_Operations::Read_SIM() {
                 take_trailing(m_exchange.trailing_lines);
             settle_as_empty();
         }
-        return verdict;
+        return entry_outcome(Operation::read, verdict, n);
     });
 }
 
-bool Phonebook_Operations::Write_SIM() {
+Operation_Outcome Phonebook_Operations::Write_SIM() {
     // Nothing is sent unless every entry can be: a refusal half-way would leave the SIM mixed.
-    check_record_sendable(m_record);
-    std::optional<int> refused;
-    const bool written = run({"Writing", "Writing OK"}, [&](int n) {
+    if (auto reason = why_record_unsendable(m_record))
+        return {Operation::write, Operation_Outcome::Kind::refused, 0, {}, std::move(*reason)};
+    return run(Operation::write, [&](int n) {
         // Each field is read just before its own command, so edits made meanwhile count.
         std::string value = m_record.entry(n);
         m_view.set_progress(n - first_entry);
-        if (unsendable_byte(value)) {
-            refused = n;
-            m_exchange.Got_OK = m_exchange.Timed_Out = false;
-            m_exchange.Got_ERROR = true;
-            return Verdict{Verdict::Kind::error, {}, {}, 0, {}};
-        }
+        if (unsendable_byte(value))
+            return Operation_Outcome{Operation::write,
+                                     Operation_Outcome::Kind::refused,
+                                     n,
+                                     {},
+                                     "Entry " + std::to_string(n) +
+                                         " holds a character that cannot be sent to the phone"};
         m_exchange.Command_Text = write_entry_command(n, value);
         m_pump.process_pending();
-        return m_exchange.Send_Command();
+        return entry_outcome(Operation::write, m_exchange.Send_Command(), n);
     });
-    if (refused)
-        throw Error("Entry " + std::to_string(*refused) +
-                    " holds a character that cannot be sent to the phone");
-    return written;
 }
 
-bool Phonebook_Operations::Erase_SIM() {
-    return run({"Erasing", "Erase OK"}, [this](int n) {
+Operation_Outcome Phonebook_Operations::Erase_SIM() {
+    return run(Operation::erase, [this](int n) {
         m_exchange.Command_Text = erase_entry_command(n);
         m_view.set_progress(n - first_entry);
         m_pump.process_pending();
-        return m_exchange.Send_Command();
+        return entry_outcome(Operation::erase, m_exchange.Send_Command(), n);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "link/at_exchange.h"
 #include "link/event_pump.h"
+#include "link/operation_outcome.h"
 #include "model/config_record.h"
 
 #include <string>
@@ -16,10 +17,10 @@ public:
 
     virtual ~Operation_View() = default;
     virtual void set_button_enabled(Button button, bool enabled) = 0;
+    // The status line's text; the reason of an earlier outcome no longer belongs to it.
     virtual void set_status_text(const std::string& text) = 0;
-    // Why the operation failed, in words a user can act on, next to the status text; empty when
-    // it ran as it should.
-    virtual void set_detail_text(const std::string& text) = 0;
+    // How the operation ended: its status text, with the reason next to it.
+    virtual void show_outcome(const Operation_Outcome& outcome) = 0;
     virtual void set_progress(int position) = 0;
     virtual void beep() = 0;
 };
@@ -28,28 +29,24 @@ public:
 // then one command per entry, stopping at the first that does not end with "OK". Events are
 // handled before every command and during every wait, so the operator can go on editing. A
 // failure is told with its reason; when the select command is refused, the phone is asked once
-// whether the SIM wants its PIN.
+// whether the SIM wants its PIN. With no open port the operation fails at once with the port's
+// own reason. Each gives its outcome, which the view has shown by then.
 class Phonebook_Operations {
 public:
     Phonebook_Operations(At_Exchange& exchange, Event_Pump& pump, Config_Record& record,
                          Operation_View& view);
 
-    // Each operation gives whether it ended OK: the verdict flags afterwards may describe the
-    // question about the PIN that follows a refused select command.
-    bool Read_SIM();
-    // A record with an entry that cannot be sent (see sendable_record.h) is refused whole, with
-    // the reason raised as an error, before anything is sent. An entry that an edit during the
-    // write makes unsendable (a double quote or a control byte) is not sent at its turn: the write
-    // stops as on a phone error, and then the reason is raised as an error for the caller to show.
-    bool Write_SIM();
-    bool Erase_SIM();
+    Operation_Outcome Read_SIM();
+    // A record with an entry that cannot be sent (see sendable_record.h) is refused whole before
+    // anything is sent or shown. An entry that an edit during the write makes unsendable (a double
+    // quote or a control byte) is not sent at its turn: the write stops there, as on a phone
+    // error. Both are refused outcomes, which the caller shows as errors of the fields.
+    Operation_Outcome Write_SIM();
+    Operation_Outcome Erase_SIM();
 
 private:
-    struct Texts {
-        const char* running;
-        const char* done;
-    };
-    template <class Entry_Step> bool run(const Texts& texts, Entry_Step entry_step);
+    template <class Entry_Step> Operation_Outcome run(Operation operation, Entry_Step entry_step);
+    Operation_Outcome select_phonebook(Operation operation);
     Verdict send(std::string command);
     std::string pin_state();
 

@@ -19,11 +19,17 @@ std::optional<std::string> why_unsendable(std::string_view value) {
     return std::nullopt;
 }
 
-void check_record_sendable(const Config_Record& record) {
+std::optional<std::string> why_record_unsendable(const Config_Record& record) {
     for (int n = first_entry; n <= last_entry; ++n)
         if (auto reason = why_unsendable(record.entry(n)))
-            throw Error("Entry " + std::to_string(n) + " cannot be sent to the phone: " + *reason +
-                        "; nothing was written to the SIM");
+            return "Entry " + std::to_string(n) + " cannot be sent to the phone: " + *reason +
+                   "; nothing was written to the SIM";
+    return std::nullopt;
+}
+
+void check_record_sendable(const Config_Record& record) {
+    if (auto reason = why_record_unsendable(record))
+        throw Error(*reason);
 }
 
 } // namespace corvane

@@ -19,8 +19,11 @@ inline constexpr std::size_t phonebook_number_limit = 40;
 // Why a value cannot go into a phonebook write command, or nothing when it can.
 std::optional<std::string> why_unsendable(std::string_view value);
 
-// Raises corvane::Error naming the first entry that cannot be sent and why. Write SIM runs it
-// before the SIM is touched, so that a bad entry never leaves the SIM part old, part new.
+// Names the first entry that cannot be sent and why, or nothing when every entry can. Write SIM
+// asks before the SIM is touched, so that a bad entry never leaves the SIM part old, part new.
+std::optional<std::string> why_record_unsendable(const Config_Record& record);
+
+// The same as a corvane::Error, for a file that is checked before a phone is looked for.
 void check_record_sendable(const Config_Record& record);
 
 } // namespace corvane

@@ -16,7 +16,7 @@ public:
             m_view.set_button_enabled(button, false);
     }
     void set_status_text(const std::string& text) override { m_view.set_status_text(text); }
-    void set_detail_text(const std::string& text) override { m_view.set_detail_text(text); }
+    void show_outcome(const Operation_Outcome& outcome) override { m_view.show_outcome(outcome); }
     void set_progress(int position) override { m_view.set_progress(position); }
     void beep() override {}
 
@@ -26,16 +26,17 @@ private:
 
 } // namespace
 
-bool read_sim_copy(At_Exchange& exchange, Event_Pump& pump, Config_Record& copy,
-                   Operation_View& view) {
+Operation_Outcome read_sim_copy(At_Exchange& exchange, Event_Pump& pump, Config_Record& copy,
+                                Operation_View& view) {
     Leading_Read_View leading(view);
-    if (Phonebook_Operations(exchange, pump, copy, leading).Read_SIM())
-        return true;
+    Operation_Outcome outcome = Phonebook_Operations(exchange, pump, copy, leading).Read_SIM();
+    if (outcome.ok())
+        return outcome;
     view.beep();
     view.set_button_enabled(Button::write, true);
     view.set_button_enabled(Button::read, true);
     view.set_button_enabled(Button::erase, true);
-    return false;
+    return outcome;
 }
 
 } // namespace corvane

@@ -11,8 +11,8 @@ namespace corvane {
 // step of a longer operation (the backup taken before Write SIM or Erase SIM). The view shows the
 // reading as Read SIM does, but a read that succeeds leaves the three buttons disabled and gives
 // no beep: the operation that follows gives its own. A read that fails ends exactly as a failed
-// Read SIM: its status, one beep, the buttons enabled. True when all sixteen entries were read.
-bool read_sim_copy(At_Exchange& exchange, Event_Pump& pump, Config_Record& copy,
-                   Operation_View& view);
+// Read SIM: its status, one beep, the buttons enabled. Gives the read's outcome.
+Operation_Outcome read_sim_copy(At_Exchange& exchange, Event_Pump& pump, Config_Record& copy,
+                                Operation_View& view);
 
 } // namespace corvane

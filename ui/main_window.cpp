@@ -260,15 +260,19 @@ QString TForm1::status_text() const {
 
 void TForm1::set_status_text(const std::string& text) {
     m_status_label->setText(QString::fromStdString(text));
+    m_status_label->setToolTip(QString());
 }
 
 QString TForm1::detail_text() const {
     return m_status_label->toolTip();
 }
 
-void TForm1::set_detail_text(const std::string& text) {
-    // The status text stays as it is; the reason rests on it, shown when the pointer does.
-    m_status_label->setToolTip(QString::fromStdString(text));
+void TForm1::show_outcome(const Operation_Outcome& outcome) {
+    set_status_text(corvane::status_text(outcome));
+    // The reason rests on the status text, shown when the pointer does, worded as the command
+    // line prints it.
+    if (!outcome.reason.empty())
+        m_status_label->setToolTip(QString::fromStdString(error_box_text(outcome.reason)));
 }
 
 void TForm1::set_button_enabled(Button button, bool enabled) {
@@ -369,12 +373,18 @@ void TForm1::About1Click() {
     Show_About();
 }
 
-void TForm1::run_operation(const std::function<void()>& operation) {
+void TForm1::run_operation(const std::function<Operation_Outcome()>& operation) {
     if (!m_operations)
         return;
     m_operation_running = true;
     clear_marks();
-    guarded(operation);
+    guarded([&] {
+        const Operation_Outcome outcome = operation();
+        // An entry that cannot be sent is for the operator to mend in the fields: told in the
+        // error box, as a rule's objection to a field is.
+        if (outcome.kind == Operation_Outcome::Kind::refused)
+            m_services.errors.show_error(outcome.reason);
+    });
     m_operation_running = false;
     if (m_close_after_operation)
         close();
@@ -382,17 +392,19 @@ void TForm1::run_operation(const std::function<void()>& operation) {
 
 void TForm1::Btn_Read_Click() {
     run_operation([this] {
-        if (m_operations->Read_SIM())
+        const Operation_Outcome outcome = m_operations->Read_SIM();
+        if (outcome.ok())
             back_up_read_sim();
+        return outcome;
     });
 }
 
 void TForm1::Btn_Send_Click() {
-    run_operation([this] { change_sim(&Phonebook_Operations::Write_SIM, "written"); });
+    run_operation([this] { return change_sim(&Phonebook_Operations::Write_SIM, "written"); });
 }
 
 void TForm1::Btn_Erase_Click() {
-    run_operation([this] { change_sim(&Phonebook_Operations::Erase_SIM, "erased"); });
+    run_operation([this] { return change_sim(&Phonebook_Operations::Erase_SIM, "erased"); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -111,7 +111,7 @@ private:
 
     void set_button_enabled(Button button, bool enabled) override;
     void set_status_text(const std::string& text) override;
-    void set_detail_text(const std::string& text) override;
+    void show_outcome(const Operation_Outcome& outcome) override;
     void set_progress(int position) override;
     void beep() override;
 
@@ -123,13 +123,14 @@ private:
     // The handler called as from a window message: an error it raises is shown and ends it.
     std::function<void()> guarded_handler(void (TForm1::*handler)());
     void build_status_line();
-    void run_operation(const std::function<void()>& operation);
+    void run_operation(const std::function<Operation_Outcome()>& operation);
     // The backups of the SIM (main_window_backups.cpp).
     void take_backup_option();
     void back_up_read_sim(); // after a Read SIM that ended OK
-    void change_sim(bool (Phonebook_Operations::*change)(), const char* done);
+    Operation_Outcome change_sim(Operation_Outcome (Phonebook_Operations::*change)(),
+                                 const char* done);
     // Compare with SIM (main_window_compare.cpp).
-    void compare_with_sim();
+    Operation_Outcome compare_with_sim();
     void clear_marks();
     void guarded(const std::function<void()>& handler);
     // Where Load and Save start: the folder last used, else the program's own folder, else home.

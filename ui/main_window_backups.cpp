@@ -50,20 +50,22 @@ void TForm1::back_up_read_sim() {
     show_failure(m_services.errors, back_up_sim(m_model.record()));
 }
 
-void TForm1::change_sim(bool (Phonebook_Operations::*change)(), const char* done) {
+Operation_Outcome TForm1::change_sim(Operation_Outcome (Phonebook_Operations::*change)(),
+                                     const char* done) {
     std::optional<std::string> failure;
     if (backup_before_write_action->isChecked()) {
         // Into a copy: the fields keep what the operator means to write.
         Config_Record copy(m_services.errors);
-        if (!read_sim_copy(m_link->exchange(), m_pump, copy, *this))
+        if (!read_sim_copy(m_link->exchange(), m_pump, copy, *this).ok())
             throw Error(std::string("The SIM could not be read for its backup, so nothing was ") +
                         done);
         failure = back_up_sim(copy);
     }
+    const Operation_Outcome outcome = ((*m_operations).*change)();
     // A backup that could not be written is told once the operation is over: a message box
     // before it would hold the operation until it is closed.
-    guarded([this, change] { ((*m_operations).*change)(); });
     show_failure(m_services.errors, failure);
+    return outcome;
 }
 
 } // namespace corvane

@@ -22,20 +22,22 @@ struct Unheard final : Error_Sink, Beeper {
 } // namespace
 
 void TForm1::compare_click() {
-    run_operation([this] { compare_with_sim(); });
+    run_operation([this] { return compare_with_sim(); });
 }
 
-void TForm1::compare_with_sim() {
+Operation_Outcome TForm1::compare_with_sim() {
     Unheard unheard;
     Main_Form_Model sim(unheard, unheard);
     sim.run_start_up_rules();
     // Read SIM's frame and its result for a failure; a read that succeeds is told as what it
     // found instead.
-    if (!Phonebook_Operations(m_link->exchange(), m_pump, sim.record(), *this).Read_SIM()) {
+    const Operation_Outcome read =
+        Phonebook_Operations(m_link->exchange(), m_pump, sim.record(), *this).Read_SIM();
+    if (!read.ok()) {
         // A list from an earlier comparison would pass for this one's.
         if (m_comparison)
             m_comparison->hide();
-        return;
+        return read;
     }
 
     const std::vector<Entry_Difference> differences = compare_configurations(m_model, sim);
@@ -56,6 +58,7 @@ void TForm1::compare_with_sim() {
     // What the SIM held is kept as after Read SIM; the box comes once the comparison is shown.
     if (auto failure = back_up_sim(sim.record()))
         m_services.errors.show_error(*failure);
+    return read;
 }
 
 void TForm1::clear_marks() {

@@ -166,14 +166,13 @@ TEST(Command_Line_Programmer, write_then_verify_and_find_an_entry_changed_behind
 
     Result same = run_corvane(with({"verify", (dir / "unit.sim").string()}, port_options(phone)));
     EXPECT_EQ(same.code, 0) << same.out << same.err;
+    EXPECT_EQ(same.out, "SIM matches\n");
 
     change_behind_its_back(phone.path(), "AT+CPBW=85,\"999\"");
     Result changed =
         run_corvane(with({"verify", (dir / "unit.sim").string()}, port_options(phone)));
     EXPECT_EQ(changed.code, 1);
-    EXPECT_NE(changed.out.find("Entry 85: expected \"4711\", found \"999\"\n"), std::string::npos)
-        << changed.out;
-    EXPECT_EQ(changed.last_line(), "Reading OK");
+    EXPECT_EQ(changed.out, "Entry 85: expected \"4711\", found \"999\"\n1 entry differs\n");
 }
 
 TEST(Command_Line_Programmer, erase_empties_the_entries) {
@@ -300,8 +299,8 @@ TEST(Command_Line_Programmer, the_port_is_taken_exactly_as_given) {
         std::string port;
         std::string said;
     } failing[] = {
-        {"", "Cannot open the port: no port is chosen"},
-        {"ttyCorvaneMissing", "Cannot open the port: /dev/ttyCorvaneMissing: "},
+        {"", "no port is chosen"},
+        {"ttyCorvaneMissing", "/dev/ttyCorvaneMissing: "},
     };
     for (const auto& c : failing) {
         Result r = run_corvane({"erase", "--port", c.port, "--timeout", "300"});
@@ -319,7 +318,7 @@ TEST(Command_Line_Programmer, a_device_another_program_holds_under_any_name_is_i
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     Result r = run_corvane({"erase", "--port", (dir / "modem").string(), "--timeout", "300"});
     EXPECT_EQ(r.code, 4);
-    EXPECT_EQ(r.err, "Cannot open the port: " + (dir / "modem").string() +
+    EXPECT_EQ(r.err, (dir / "modem").string() +
                          ": in use by another program (cli_tests, process " +
                          std::to_string(getpid()) + ")\n");
     EXPECT_EQ(phone.phonebook().find(81)->number, configuration[0]) << "the SIM was touched";

@@ -205,13 +205,13 @@ TEST(Phonebook_Operations,
             if (position == 82 - 81)
                 program.form.assign(83, "12"s + byte + ";ATD112;");
         };
-        try {
-            program.operations.Write_SIM();
-            ADD_FAILURE() << "no error for byte " << int(byte);
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), "Entry 83 holds a character that cannot be sent to the phone");
-        }
+        const Operation_Outcome outcome = program.operations.Write_SIM();
+        EXPECT_EQ(outcome.kind, Operation_Outcome::Kind::refused) << int(byte);
+        EXPECT_EQ(outcome.entry, 83);
+        EXPECT_EQ(outcome.command, "") << "nothing was sent for it";
+        EXPECT_EQ(outcome.reason, "Entry 83 holds a character that cannot be sent to the phone");
         EXPECT_EQ(program.view.status, "Phone error");
+        EXPECT_EQ(program.view.detail, outcome.reason);
         EXPECT_EQ(program.view.beeps, 1);
         EXPECT_EQ(program.view.progress, 2);
         EXPECT_EQ(std::vector<std::string>(program.view.calls.end() - 3, program.view.calls.end()),

@@ -26,7 +26,7 @@ TEST(Sim_Copy_Read, fills_only_the_copy_and_ends_without_its_beep_or_enabled_but
     const auto fields = program.entries();
     Config_Record copy(program.view);
 
-    EXPECT_TRUE(read_sim_copy(program.link.exchange(), program.pump, copy, program.view));
+    EXPECT_TRUE(read_sim_copy(program.link.exchange(), program.pump, copy, program.view).ok());
     // The entries as the SIM holds them: no change rule runs in a copy.
     EXPECT_EQ(entries_of(copy), numbers);
     EXPECT_EQ(program.entries(), fields);
@@ -44,7 +44,7 @@ TEST(Sim_Copy_Read, a_failure_ends_as_a_failed_read_sim_does) {
     Programmer program(phone);
     Config_Record copy(program.view);
 
-    EXPECT_FALSE(read_sim_copy(program.link.exchange(), program.pump, copy, program.view));
+    EXPECT_FALSE(read_sim_copy(program.link.exchange(), program.pump, copy, program.view).ok());
     EXPECT_EQ(program.view.status, "Phone error");
     const std::vector<std::string> end(program.view.calls.end() - 4, program.view.calls.end());
     EXPECT_EQ(end,

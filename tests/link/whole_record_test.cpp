@@ -48,14 +48,11 @@ TEST(Whole_Record, an_entry_that_cannot_be_sent_anywhere_in_the_record_leaves_th
         program.form.assign(c.entry, c.value);
         if (c.entry != 88) // a later entry that cannot be sent either is not the one named
             program.form.assign(88, "\x01");
-        try {
-            program.operations.Write_SIM();
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), "Entry " + std::to_string(c.entry) +
-                                                 " cannot be sent to the phone: " + c.reason +
-                                                 "; nothing was written to the SIM");
-        }
+        const Operation_Outcome outcome = program.operations.Write_SIM();
+        EXPECT_EQ(outcome.kind, Operation_Outcome::Kind::refused);
+        EXPECT_EQ(outcome.reason, "Entry " + std::to_string(c.entry) +
+                                      " cannot be sent to the phone: " + c.reason +
+                                      "; nothing was written to the SIM");
         EXPECT_EQ(bytes_the_phone_got(phone), 0u);
         EXPECT_EQ(phone.phonebook(), before);
         EXPECT_TRUE(program.view.calls.empty()) << "the operation did not start";

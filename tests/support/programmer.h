@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@ namespace corvane::test_support {
 struct Link_Program {
     explicit Link_Program(std::int32_t limit) { settings.Timeout_for_command = limit; }
     At_Exchange& send(std::string command) {
-        link.exchange().Command_Text = std::move(command);
-        link.exchange().Send_Command();
+        verdict(std::move(command));
         return link.exchange();
+    }
+    Verdict verdict(std::string command) {
+        link.exchange().Command_Text = std::move(command);
+        return link.exchange().Send_Command();
     }
 
     Port_Settings settings;
@@ -36,6 +40,7 @@ struct Recording_View : Operation_View, Error_Sink, Beeper {
     std::vector<std::string> errors;
     std::string status;
     std::string detail;
+    std::optional<Operation_Outcome> outcome; // the last one shown
     int progress = -1;
     int beeps = 0;
     std::function<void(int)> on_progress;
@@ -48,8 +53,13 @@ struct Recording_View : Operation_View, Error_Sink, Beeper {
     void set_status_text(const std::string& text) override {
         calls.push_back("status " + text);
         status = text;
+        detail.clear();
     }
-    void set_detail_text(const std::string& text) override { detail = text; }
+    void show_outcome(const Operation_Outcome& shown) override {
+        set_status_text(status_text(shown));
+        detail = shown.reason;
+        outcome = shown;
+    }
     void set_progress(int position) override {
         progress = position;
         if (on_progress)
@@ -94,18 +104,16 @@ inline const char* op_name(Op op) {
     return op == Op::read ? "read" : op == Op::write ? "write" : "erase";
 }
 
-inline void run_operation(Programmer& program, Op op) {
+inline Operation_Outcome run_operation(Programmer& program, Op op) {
     switch (op) {
     case Op::read:
-        program.operations.Read_SIM();
-        break;
+        return program.operations.Read_SIM();
     case Op::write:
-        program.operations.Write_SIM();
-        break;
+        return program.operations.Write_SIM();
     case Op::erase:
-        program.operations.Erase_SIM();
         break;
     }
+    return program.operations.Erase_SIM();
 }
 
 } // namespace corvane::test_support

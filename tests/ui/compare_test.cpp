@@ -141,7 +141,6 @@ TEST(Compare_With_Sim, all_entries_different_and_verify_on_the_command_line_list
         printed.push_back(line);
     std::vector<std::string> expected = lines;
     expected.push_back("16 entries differ");
-    expected.push_back("Reading OK");
     EXPECT_EQ(printed, expected);
 }
 
