@@ -1,8 +1,16 @@
 #include "app/corvane_application.h"
 #include "app/program.h"
+#include "app/program_arguments.h"
+
+#include <iostream>
 
 int main(int argc, char** argv) {
+    if (auto code = corvane::answer_help_or_version({argv + 1, argv + argc}, std::cout))
+        return *code;
+    // The application object takes Qt's own arguments out of argc and argv.
     corvane::Corvane_Application application(argc, argv);
+    if (auto code = corvane::refuse_other_arguments({argv + 1, argv + argc}, std::cerr))
+        return *code;
     corvane::Program program;
     // Closing the main window ends the program, even with the settings dialog still open.
     QObject::connect(&program.Form1(), &corvane::TForm1::closed, &application,

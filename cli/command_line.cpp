@@ -3,6 +3,7 @@
 #include "model/integer_text.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -31,58 +32,70 @@ bool same_file(const std::string& a, const std::string& b) {
     return !error && first == second;
 }
 
-void check_baud(const std::string& baud) {
+void set_baud(Command_Line& line, const std::string& baud) {
     auto value = parse_integer(baud);
     if (!value || *value <= 0)
         throw Usage_Error("--baud needs a positive whole number, not '" + baud + "'");
+    line.baud = baud;
 }
+
+void set_timeout(Command_Line& line, const std::string& ms) {
+    auto value = parse_integer(ms);
+    if (!value || *value <= 0)
+        throw Usage_Error("--timeout needs a positive number of milliseconds, not '" + ms + "'");
+    line.timeout = *value;
+}
+
+using Setter = void (*)(Command_Line&, const std::string&);
+
+// The options that take a value, as "--name value" or "--name=value".
+const std::map<std::string, Setter> valued_options{
+    {"--port", [](Command_Line& line, const std::string& port) { line.port = port; }},
+    {"--baud", set_baud},
+    {"--timeout", set_timeout},
+    {"--trace", [](Command_Line& line, const std::string& file) { line.trace = file; }},
+};
 
 } // namespace
 
 Command_Line parse_command_line(const std::vector<std::string>& args) {
-    static const std::set<std::string> commands{"read",   "write",    "erase",
-                                                "verify", "describe", "backups"};
+    static const std::set<std::string> commands{"read",     "write",   "erase", "verify",
+                                                "describe", "backups", "help"};
     Command_Line line;
     std::vector<std::string> words;
+    bool options_ended = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            line.command = "help";
+        if (options_ended || arg == "-" || !arg.starts_with("-")) {
+            words.push_back(arg);
+            continue;
+        }
+        if (arg == "--") { // what follows is a command or a file, even when it begins with "-"
+            options_ended = true;
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        if (name == "--help" || name == "-h" || name == "--version" || name == "--backup") {
+            if (eq != std::string::npos)
+                throw Usage_Error(name + " takes no value");
+            if (name == "--backup") {
+                line.backup = true;
+                continue;
+            }
+            // Answered at once, whatever else the line holds.
+            line.command = name == "--version" ? "version" : "help";
             return line;
         }
-        if (arg == "--backup") {
-            line.backup = true;
-            continue;
-        }
-        if (arg.starts_with("--")) {
-            std::string name = arg, value;
-            if (auto eq = arg.find('='); eq != std::string::npos) {
-                name = arg.substr(0, eq);
-                value = arg.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                throw Usage_Error(arg + " needs a value");
-            }
-            if (name == "--port") {
-                line.port = value;
-            } else if (name == "--baud") {
-                check_baud(value);
-                line.baud = value;
-            } else if (name == "--timeout") {
-                auto ms = parse_integer(value);
-                if (!ms || *ms <= 0)
-                    throw Usage_Error("--timeout needs a positive number of milliseconds, not '" +
-                                      value + "'");
-                line.timeout = *ms;
-            } else if (name == "--trace") {
-                line.trace = value;
-            } else {
-                throw Usage_Error("unknown option " + name);
-            }
-            continue;
-        }
-        words.push_back(arg);
+        const auto option = valued_options.find(name);
+        if (option == valued_options.end())
+            throw Usage_Error("unknown option " + name);
+        if (eq != std::string::npos)
+            option->second(line, arg.substr(eq + 1));
+        else if (i + 1 < args.size())
+            option->second(line, args[++i]);
+        else
+            throw Usage_Error(name + " needs a value");
     }
     if (words.empty())
         throw Usage_Error("no command given");
@@ -91,6 +104,8 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
         throw Usage_Error("unknown command '" + line.command + "'");
     if (words.size() > 2 || (words.size() == 2 && !takes_file(line.command)))
         throw Usage_Error("too many arguments for " + line.command);
+    if (line.command == "help")
+        return line;
     if (words.size() == 2)
         line.file = words[1];
     else if (needs_file(line.command))
@@ -104,6 +119,7 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
 
 std::string usage_text() {
     return R"(usage: corvane COMMAND [FILE.sim] [options]
+       corvane --help | --version
 
 Programs the SIM phonebook entries 81 to 96 of the alarm unit through a phone or GSM modem,
 with the same rules as the window program.
@@ -116,6 +132,7 @@ commands:
   describe [FILE.sim]
                      print the configuration (the defaults without a file) in words
   backups            list the backups of SIMs, newest first, one path a line
+  help               show this text
 
 Every successful read (read, verify) keeps what the SIM held as a backup in
 $XDG_STATE_HOME/corvane/backups (default ~/.local/state/corvane/backups); the newest 200
@@ -130,7 +147,9 @@ options (defaults from the window's settings file, Corvane_Programmer.ini):
                      the bytes set aside unread and each time-out (not the .sim file)
   --backup           write, erase: read the SIM and keep it as a backup first; when
                      that read fails, nothing is written or erased
-  --help             show this text
+  --help, -h         show this text
+  --version          show the program's version
+  --                 the end of the options: a FILE.sim after it may begin with -
 
 exit codes:
   0  success

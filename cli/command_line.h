@@ -24,7 +24,7 @@ struct Usage_Error : Error {
 };
 
 struct Command_Line {
-    std::string command; // read, write, erase, verify, describe, backups or help
+    std::string command; // read, write, erase, verify, describe, backups, help or version
     std::optional<std::string> file;
     std::optional<std::string> port;
     std::optional<std::string> baud;
@@ -33,7 +33,8 @@ struct Command_Line {
     bool backup = false; // write and erase: read the SIM and keep it as a backup first
 };
 
-// The arguments after the program's name; a mistake raises Usage_Error with the reason.
+// The arguments after the program's name; a mistake raises Usage_Error with the reason. --help
+// and --version are taken wherever they stand and make the command "help" or "version".
 Command_Line parse_command_line(const std::vector<std::string>& args);
 
 std::string usage_text();

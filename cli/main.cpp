@@ -2,27 +2,34 @@
 // from the command line.
 #include "cli/cli_session.h"
 #include "cli/command_line.h"
+#include "cli/terminal_view.h"
 
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    std::vector<std::string> args(argv + 1, argv + argc);
     corvane::Command_Line line;
     try {
-        line = corvane::parse_command_line(args);
+        line = corvane::parse_command_line({argv + 1, argv + argc});
     } catch (const corvane::Usage_Error& e) {
-        std::cerr << "corvane: " << e.what() << "\n\n" << corvane::usage_text();
+        std::cerr << "corvane: " << e.what() << "\nTry 'corvane --help' for more information.\n";
         return static_cast<int>(corvane::Exit_Code::usage_error);
     }
     if (line.command == "help") {
         std::cout << corvane::usage_text();
         return 0;
     }
+    if (line.command == "version") {
+        std::cout << "corvane " CORVANE_VERSION "\n";
+        return 0;
+    }
+    QCoreApplication application(argc, argv);
+    const bool show_progress =
+        isatty(STDERR_FILENO) && corvane::terminal_can_redraw(std::getenv("TERM"));
     auto code = corvane::run_command(line, QCoreApplication::applicationDirPath().toStdString(),
-                                     std::cout, std::cerr, isatty(STDERR_FILENO));
+                                     std::cout, std::cerr, show_progress);
     return static_cast<int>(code);
 }

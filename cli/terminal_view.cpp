@@ -2,7 +2,13 @@
 
 #include "model/escaped_text.h"
 
+#include <string_view>
+
 namespace corvane {
+
+bool terminal_can_redraw(const char* term) {
+    return term && *term && std::string_view(term) != "dumb";
+}
 
 void Terminal_View::set_status_text(const std::string& text) {
     m_status = text;

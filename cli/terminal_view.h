@@ -8,6 +8,11 @@
 
 namespace corvane {
 
+// Whether a terminal of this kind (the value of TERM, null when it is not set) takes the escape
+// sequence the progress line redraws itself with. A dumb terminal, or one that gives no kind,
+// would show the sequence as text.
+bool terminal_can_redraw(const char* term);
+
 // What the window's buttons, status line, progress bar, beep and error box become on a terminal:
 // a progress line on standard error while an operation runs (only when that is a terminal), the
 // errors on standard error. The session reports the outcome that the operation gives.

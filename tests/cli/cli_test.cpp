@@ -1,5 +1,6 @@
 // The command-line programmer run as a process against the simulated phone on a pseudo-terminal.
 #include "model/main_form_model.h"
+#include "tests/cli/run_corvane.h"
 #include "tests/link/pty_phone.h"
 #include "tests/support/phonebooks.h"
 #include "tests/support/read_until.h"
@@ -29,42 +30,6 @@ using namespace corvane::test_support;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-    std::string last_line() const {
-        std::string text = out;
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    }
-};
-
-// Runs a program with its output and errors in files, and waits for it.
-Result run(const std::string& program, std::vector<std::string> args) {
-    const Temp_Folder dir;
-    pid_t child = fork();
-    if (child == 0) {
-        freopen((dir / "out").c_str(), "w", stdout);
-        freopen((dir / "err").c_str(), "w", stderr);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir / "out"),
-            read_bytes(dir / "err")};
-}
-
-Result run_corvane(std::vector<std::string> args) {
-    return run(CORVANE_PATH, std::move(args));
-}
 
 // Every run keeps its backups in a folder of the test's own, never in the user's: the shared one,
 // or while one lives, a test's own.
@@ -323,33 +288,6 @@ TEST(Command_Line_Programmer, a_device_another_program_holds_under_any_name_is_i
                          std::to_string(getpid()) + ")\n");
     EXPECT_EQ(phone.phonebook().find(81)->number, configuration[0]) << "the SIM was touched";
     close(held);
-}
-
-TEST(Command_Line_Programmer, usage_errors_are_refused_before_anything_runs) {
-    const std::vector<std::vector<std::string>> cases{
-        {},
-        {"program"},
-        {"read"},
-        {"erase", "extra.sim"},
-        {"describe", "a.sim", "b.sim"},
-        {"erase", "--timeout", "soon"},
-        {"erase", "--baud", "fast"},
-        {"erase", "--colour", "red"},
-        {"erase", "--port"},
-        {"read", "a.sim", "--backup"},
-        {"backups", "extra"},
-    };
-    for (const auto& args : cases) {
-        Result r = run_corvane(args);
-        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage: corvane"), std::string::npos);
-        EXPECT_EQ(r.out, "");
-    }
-    Result help = run_corvane({"--help"});
-    EXPECT_EQ(help.code, 0);
-    for (const char* code :
-         {"0  success", "1  verify", "2  usage", "3  phone", "4  connection", "5  file"})
-        EXPECT_NE(help.out.find(code), std::string::npos) << code;
 }
 
 TEST(Command_Line_Programmer, a_trace_holds_every_command_and_answer_line) {
