@@ -283,8 +283,7 @@ TEST(Command_Line_Programmer, a_device_another_program_holds_under_any_name_is_i
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     Result r = run_corvane({"erase", "--port", (dir / "modem").string(), "--timeout", "300"});
     EXPECT_EQ(r.code, 4);
-    EXPECT_EQ(r.err, (dir / "modem").string() +
-                         ": in use by another program (cli_tests, process " +
+    EXPECT_EQ(r.err, (dir / "modem").string() + ": in use by another program (cli_tests, process " +
                          std::to_string(getpid()) + ")\n");
     EXPECT_EQ(phone.phonebook().find(81)->number, configuration[0]) << "the SIM was touched";
     close(held);
