@@ -77,10 +77,26 @@ public:
     }
 
 private:
+    // On a command line several files may be in play: an error of the *.sim file names it.
+    void load(Config_Record& record) const {
+        try {
+            load_config_file(record, *m_line.file);
+        } catch (const Error& e) {
+            throw Error(*m_line.file + ": " + e.what());
+        }
+    }
+    void save(const Config_Record& record) const {
+        try {
+            save_config_file(record, *m_line.file);
+        } catch (const Error& e) {
+            throw Error(*m_line.file + ": " + e.what());
+        }
+    }
+
     Exit_Code describe() {
         Form form(m_view);
         if (m_line.file)
-            load_config_file(form.model.record(), *m_line.file);
+            load(form.model.record());
         m_out << describe_configuration(form.model);
         return Exit_Code::ok;
     }
@@ -118,12 +134,12 @@ private:
         Form form(m_view);
         std::unique_ptr<Form> expected;
         if (m_line.command == "write") {
-            load_config_file(form.model.record(), *m_line.file);
+            load(form.model.record());
             check_record_sendable(form.model.record());
         }
         if (m_line.command == "verify") {
             expected = std::make_unique<Form>(m_view);
-            load_config_file(expected->model.record(), *m_line.file);
+            load(expected->model.record());
         }
 
         // So is the trace: a session that cannot be recorded is not started.
@@ -178,7 +194,7 @@ private:
         if (outcome.ok() && operation == Operation::read)
             keep_sim_backup(form.model.record(), m_view);
         if (outcome.ok() && m_line.command == "read")
-            save_config_file(form.model.record(), *m_line.file);
+            save(form.model.record());
         if (outcome.ok() && expected)
             code = compare(expected->model, form.model);
         else

@@ -206,14 +206,14 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
          {"write", in_dir("missing.sim")},
          5,
          "",
-         "File not found.\n"},
+         "…missing.sim: File not found.\n"},
         {"not a regular file",
          std::nullopt,
          {},
          {"describe", in_dir("pipe.sim")},
          5,
          "",
-         "Not a regular file (a named pipe)\n"},
+         "…pipe.sim: Not a regular file (a named pipe)\n"},
         // The backup of what the SIM held cannot keep the byte either, and says so first.
         {"a byte the file cannot keep",
          Phone_Options(),
@@ -221,7 +221,7 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
          {"read", in_dir("kept.sim")},
          5,
          "",
-         "No backup of the SIM was kept.…\nEntry 82 cannot be saved: its character 3 is byte 26 "
+         "No backup of the SIM was kept.…\n…kept.sim: Entry 82 cannot be saved: its character 3 is byte 26 "
          "(Ctrl-Z), which a *.sim file cannot keep; the file was not changed.\n"},
         {"a byte the phone cannot take",
          Phone_Options(),
