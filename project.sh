@@ -61,10 +61,11 @@ test)
     ;;
 package)
     install_missing "${package_tools[@]}"
-    build build
-    (cd build && cpack)
-    deb=$(cd build && ls corvane_*.deb)
-    mv -f "build/$deb" .
+    # Only what the package ships: no tests, no benchmarks.
+    build build-package -DCORVANE_TESTS=OFF
+    (cd build-package && cpack)
+    deb=$(cd build-package && ls corvane_*.deb)
+    mv -f "build-package/$deb" .
     # lintian refuses a package with errors; its warnings are shown.
     lintian --fail-on error "$deb"
     echo "Built $deb: install it with  apt install ./$deb"

@@ -1,16 +1,16 @@
 #include "storage/io_error_text.h"
 
 #include <cerrno>
-#include <sys/stat.h>
+#include <system_error>
 
 namespace corvane {
 
 namespace {
 
 bool folder_exists(const std::filesystem::path& file) {
-    std::filesystem::path folder = file.parent_path();
-    struct stat status {};
-    return ::stat(folder.empty() ? "." : folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code ignored;
+    return std::filesystem::is_directory(folder.empty() ? "." : folder, ignored);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "storage/settings_location.h"
 
-#include <cstdlib>
-#include <pwd.h>
+#include "storage/user_folders.h"
+
 #include <system_error>
-#include <unistd.h>
 
 namespace corvane {
 
@@ -11,21 +10,6 @@ namespace {
 
 constexpr const char* file_name = "Corvane_Programmer.ini";
 constexpr const char* program_folder_name = "corvane";
-
-std::filesystem::path absolute_variable(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/')
-        return {};
-    return value;
-}
-
-std::filesystem::path home_folder() {
-    if (auto home = absolute_variable("HOME"); !home.empty())
-        return home;
-    if (const passwd* account = ::getpwuid(::geteuid()); account && account->pw_dir)
-        return account->pw_dir;
-    return "/";
-}
 
 // The install rules lay the desktop entry out in the data folder beside the bin folder; a
 // program that finds it there runs from an installation, whatever its prefix.
@@ -37,13 +21,7 @@ bool is_installed(const std::filesystem::path& exe_dir) {
 } // namespace
 
 bool program_folder_is_own(const std::filesystem::path& exe_dir) {
-    return ::access(exe_dir.c_str(), W_OK) == 0 && !is_installed(exe_dir);
-}
-
-std::filesystem::path user_config_folder() {
-    if (auto config = absolute_variable("XDG_CONFIG_HOME"); !config.empty())
-        return config;
-    return home_folder() / ".config";
+    return folder_is_writable(exe_dir) && !is_installed(exe_dir);
 }
 
 std::filesystem::path settings_file_path(const std::filesystem::path& exe_dir) {

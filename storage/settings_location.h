@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/user_folders.h"
+
 #include <filesystem>
 
 namespace corvane {
@@ -16,9 +18,5 @@ std::filesystem::path settings_file_path(const std::filesystem::path& exe_dir);
 // and is not the bin folder of an installation. There not even root may leave a file: every user
 // of the installed program would find it and fail to write it.
 bool program_folder_is_own(const std::filesystem::path& exe_dir);
-
-// $XDG_CONFIG_HOME when it is an absolute path, otherwise ~/.config ($HOME, or the home folder of
-// the user's account).
-std::filesystem::path user_config_folder();
 
 } // namespace corvane

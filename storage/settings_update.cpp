@@ -4,10 +4,9 @@
 #include "storage/file_replacement.h"
 #include "storage/posix_file.h"
 #include "storage/settings_file.h"
+#include "storage/user_folders.h"
 
-#include <cerrno>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace corvane {
@@ -16,17 +15,6 @@ namespace {
 
 // Far beyond any settings file; a larger one is left alone rather than read into memory.
 constexpr std::size_t file_limit = 16 * 1024 * 1024;
-
-// The user's configuration folder may not exist yet. Folders made for it are the user's alone,
-// as the XDG base directory rules ask.
-void make_folders(const std::filesystem::path& folder) {
-    std::filesystem::path made;
-    for (const auto& part : folder) {
-        made /= part;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
-            throw_system_error(errno);
-    }
-}
 
 } // namespace
 
@@ -42,7 +30,9 @@ void update_settings_file(const std::filesystem::path& exe_dir,
                           const std::function<void(Ini_Text&)>& change) {
     const std::filesystem::path path = settings_file_path(exe_dir);
     try {
-        make_folders(path.parent_path());
+        // The user's configuration folder may not exist yet. Folders made for it are the user's
+        // alone, as the XDG base directory rules ask.
+        make_private_folders(path.parent_path());
         std::string bytes;
         try {
             bytes = read_whole_file(path, file_limit);

@@ -2,15 +2,12 @@
 
 #include "model/error.h"
 #include "storage/config_file.h"
+#include "storage/user_folders.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace corvane {
 
@@ -22,10 +19,6 @@ constexpr const char* extension = ".sim";
 // Two digits after the stamp keep the names sorting as the times do; nothing takes a hundred
 // backups in one second.
 constexpr int most_in_one_second = 99;
-
-std::string reason(int error_number) {
-    return std::generic_category().message(error_number);
-}
 
 std::string time_stamp(std::chrono::system_clock::time_point taken) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(taken);
@@ -62,13 +55,12 @@ fs::path claim_name(const fs::path& folder, const std::string& stamp) {
         if (n > 1)
             name += (n < 10 ? "_0" : "_") + std::to_string(n);
         const fs::path file = folder / (name + extension);
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return file;
+        try {
+            if (create_private_file(file))
+                return file;
+        } catch (const std::system_error& e) {
+            throw Error("Cannot write a backup in " + folder.string() + ": " + e.code().message());
         }
-        if (errno != EEXIST)
-            throw Error("Cannot write a backup in " + folder.string() + ": " + reason(errno));
     }
     throw Error("Cannot write a backup in " + folder.string() + ": too many in one second");
 }
@@ -87,26 +79,23 @@ void remove_beyond(const fs::path& folder, std::size_t keep) {
 } // namespace
 
 fs::path backup_folder() {
-    const char* state_home = std::getenv("XDG_STATE_HOME");
-    if (state_home && fs::path(state_home).is_absolute())
-        return fs::path(state_home) / "corvane" / "backups";
-    const char* home = std::getenv("HOME");
-    if (!home || !*home)
-        throw Error("No folder for backups: neither XDG_STATE_HOME nor HOME is set");
-    return fs::path(home) / ".local" / "state" / "corvane" / "backups";
+    return user_state_folder() / "corvane" / "backups";
 }
 
 void create_backup_folder(const fs::path& folder) {
-    fs::path path;
-    for (const auto& part : folder) {
-        path /= part;
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-            throw Error("Cannot create the backup folder " + path.string() + ": " + reason(errno));
+    fs::path failed_at = folder;
+    std::error_code failed;
+    try {
+        make_private_folders(folder);
+        if (!fs::is_directory(folder, failed) && !failed)
+            failed = std::make_error_code(std::errc::not_a_directory);
+    } catch (const fs::filesystem_error& e) {
+        failed_at = e.path1();
+        failed = e.code();
     }
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        throw Error("Cannot create the backup folder " + folder.string() + ": " +
-                    reason(errno ? errno : ENOTDIR));
+    if (failed)
+        throw Error("Cannot create the backup folder " + failed_at.string() + ": " +
+                    failed.message());
 }
 
 fs::path keep_backup(const Config_Record& record, const fs::path& folder,
