@@ -36,4 +36,12 @@ bool Argument_Reader::comma() {
     return false;
 }
 
+std::optional<std::string> only_quoted(std::string_view args) {
+    Argument_Reader reader(args);
+    auto text = reader.quoted();
+    if (!reader.at_end())
+        return std::nullopt;
+    return text;
+}
+
 } // namespace corvane

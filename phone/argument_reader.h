@@ -23,4 +23,7 @@ private:
     std::size_t m_pos = 0;
 };
 
+// The arguments when they are one quoted text and nothing more.
+std::optional<std::string> only_quoted(std::string_view args);
+
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phone/me_error.h"
 #include "phone/phone_options.h"
 #include "phone/phonebook.h"
 
@@ -28,8 +29,8 @@ public:
     bool echo() const { return m_echo; }
     void reset();    // the state after ATZ
     void power_on(); // the state after power-on: as after ATZ, and a SIM PIN asked for again
-    // The final result line for a refusal with this 27.007 error code, as AT+CMEE asks for it.
-    std::string refusal(int code) const;
+    // The final result line for this refusal, as AT+CMEE asks for it.
+    std::string refusal(const Me_Error& error) const { return refusal_line(error, m_error_mode); }
 
 private:
     enum class Form { action, query, test, set };
@@ -39,19 +40,37 @@ private:
     };
 
     Outcome basic(std::string_view name, int value, bool has_value, Phone_Answer& answer);
+    // name: with its '+', in capitals. The commands are listed in command_table.cpp.
     Outcome extended(std::string_view name, Form form, std::string_view args, Phone_Answer& answer);
+
+    // The extended commands, each answering its four forms.
+    Outcome pin(Form form, std::string_view args, Phone_Answer& answer);
+    template <const char* text>
+    Outcome identification(Form form, std::string_view args, Phone_Answer& answer);
+    template <Form answered, const char* line>
+    Outcome report(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome error_mode(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome character_set(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome functionality(Form form, std::string_view args, Phone_Answer& answer);
     Outcome storage(Form form, std::string_view args, Phone_Answer& answer);
     Outcome read_entries(Form form, std::string_view args, Phone_Answer& answer);
     Outcome write_entry(Form form, std::string_view args, Phone_Answer& answer);
-    Outcome pin(Form form, std::string_view args, Phone_Answer& answer);
+
     bool on_sim(int location) const {
         return Phonebook::valid_location(location) && location <= m_options.locations;
     }
     bool sim_locked() const { return !m_options.pin.empty() && !m_pin_entered; }
-    Outcome identity(Form form, const char* text, Phone_Answer& answer);
     Outcome location_fault(int location) const;
     Outcome empty_location() const;
-    Outcome me_error(int code) const;
+    // Some phones give a few refusals by number whatever AT+CMEE says (always_numbered).
+    Outcome me_error(const Me_Error& error, bool always_numbered = false) const {
+        return {Outcome::Kind::failed, always_numbered ? refusal_line(error, 1) : refusal(error)};
+    }
+    // An information line, and the command succeeds.
+    static Outcome with_line(Phone_Answer& answer, std::string line) {
+        answer.lines.push_back(std::move(line));
+        return {};
+    }
 
     Phonebook& m_book;
     const Phone_Options& m_options;

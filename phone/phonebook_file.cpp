@@ -1,6 +1,6 @@
 #include "phone/phonebook_file.h"
 
-#include "phone/argument_reader.h"
+#include "phone/entry_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -36,36 +36,19 @@ Phonebook parse_phonebook(std::string_view text, std::string_view source_name) {
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (line.empty() || line.starts_with('#'))
             continue;
-        Argument_Reader reader(line);
-        auto location = reader.integer();
-        if (!location || !Phonebook::valid_location(*location))
+        Parsed_Entry parsed = parse_entry(line);
+        if (!parsed.location || !Phonebook::valid_location(*parsed.location))
             fail(source_name, line_number, "expected a location from 1 to 250");
-        Phonebook_Entry entry;
-        auto number = reader.comma() ? reader.quoted() : std::nullopt;
-        if (!number)
-            fail(source_name, line_number, "expected a quoted number after the location");
-        entry.number = *number;
-        entry.type = Phonebook::type_for(entry.number);
-        if (reader.comma()) {
-            auto type = reader.integer();
-            if (!type)
-                fail(source_name, line_number, "expected a number type after the number");
-            entry.type = *type;
-            if (reader.comma()) {
-                auto name = reader.quoted();
-                if (!name)
-                    fail(source_name, line_number, "expected a quoted name after the type");
-                entry.name = *name;
-            }
-        }
-        if (!reader.at_end())
-            fail(source_name, line_number, "unexpected text at the end of the line");
+        if (!parsed.entry)
+            fail(source_name, line_number, parsed.fault);
+        const int location = *parsed.location;
+        Phonebook_Entry& entry = *parsed.entry;
         if (auto refusal = Phonebook::refusal(entry))
             fail(source_name, line_number, *refusal);
-        if (book.find(*location))
+        if (book.find(location))
             fail(source_name, line_number,
-                 "location " + std::to_string(*location) + " is listed twice");
-        book.store(*location, std::move(entry));
+                 "location " + std::to_string(location) + " is listed twice");
+        book.store(location, std::move(entry));
     }
     return book;
 }
@@ -91,8 +74,7 @@ void save_phonebook(const Phonebook& book, const std::filesystem::path& path) {
                                        std::strerror(errno));
         out << "# location,\"number\",type,\"name\"\n";
         for (const auto& [location, entry] : book.entries())
-            out << location << ",\"" << entry.number << "\"," << entry.type << ",\"" << entry.name
-                << "\"\n";
+            out << format_entry(location, entry) << '\n';
         out.flush();
         if (!out)
             throw Phonebook_File_Error("cannot write " + temporary.string());

@@ -70,7 +70,7 @@ void Simulated_Phone::receive(std::string_view bytes, Clock::time_point now) {
         if (c == CR) {
             const std::string line = std::exchange(m_line, {});
             if (std::exchange(m_line_overflow, false))
-                wait_to_send(framed(m_interpreter.refusal(100 /* unknown */)),
+                wait_to_send(framed(m_interpreter.refusal(me_errors::unknown)),
                              std::max(arrived, m_answered_until) + turnaround());
             else
                 answer(line, arrived);

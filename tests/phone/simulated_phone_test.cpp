@@ -56,6 +56,19 @@ TEST(Simulated_Phone, answers_commands_as_a_phone_does) {
         {"AT+CMEE=1;+CPBR=251\r", "\r\n+CME ERROR: 21\r\n"},
         {"AT+CMEE=2;+CPBR=251\r", "\r\n+CME ERROR: invalid index\r\n"},
         {"AT+CGMI;+CGSN\r", "\r\nCorvane\r\n\r\n000000000000000\r\n\r\nOK\r\n"},
+        {"at+gmi;+cgmm;+gmm;+cgmr;+gmr;+gsn;+cimi\r",
+         "\r\nCorvane\r\n"
+         "\r\nSimulated GSM phone\r\n\r\nSimulated GSM phone\r\n"
+         "\r\n1.0\r\n\r\n1.0\r\n"
+         "\r\n000000000000000\r\n\r\n001010000000001\r\n\r\nOK\r\n"},
+        {"ATI\r", "\r\nCorvane Simulated GSM phone 1.0\r\n\r\nOK\r\n"},
+        {"AT+CGMM=?\r", "\r\nOK\r\n"},
+        {"AT+CGMM?\r", "\r\nERROR\r\n"},
+        {"AT+CSQ;+CREG?;+COPS?\r",
+         "\r\n+CSQ: 20,99\r\n\r\n+CREG: 0,1\r\n\r\n+COPS: 0\r\n\r\nOK\r\n"},
+        {"AT+CSQ?\r", "\r\nERROR\r\n"},
+        {"AT+CREG\r", "\r\nERROR\r\n"},
+        {"AT+\r", "\r\nERROR\r\n"},
         {"AT+CFUN=1\r", "\r\nOK\r\n"},
         {"AT+CSCS=\"GSM\"\r", "\r\nOK\r\n"},
         {"AT+CSCS=\"UCS2\"\r", "\r\nERROR\r\n"},
@@ -85,6 +98,11 @@ TEST(Simulated_Phone, writes_and_deletes_locations) {
     EXPECT_EQ(*phone.phonebook().find(90), (Phonebook_Entry{"+3312", 145, "Zone"}));
     EXPECT_EQ(talk(phone, "AT+CPBR=91\r"), "\r\n+CPBR: 91,\"\",129,\"\"\r\n\r\nOK\r\n");
     EXPECT_EQ(phone.phonebook().find(1)->number, "555");
+    // Only a location with nothing after it deletes.
+    EXPECT_EQ(talk(phone, "AT+CPBW=90x\r\n"), "\r\nERROR\r\n");
+    EXPECT_EQ(talk(phone, "AT+CPBW=90,\r\n"), "\r\nERROR\r\n");
+    EXPECT_EQ(talk(phone, "AT+CPBW=,\r\n"), "\r\nERROR\r\n");
+    EXPECT_NE(phone.phonebook().find(90), nullptr);
 
     EXPECT_EQ(talk(phone, "AT+CPBW=89\r\n"), "\r\nOK\r\n");
     EXPECT_EQ(phone.phonebook().find(89), nullptr);
