@@ -40,6 +40,7 @@ At_Exchange::Wait::Wait(At_Exchange& exchange, const char* name) : m_exchange(ex
 At_Exchange::Wait::~Wait() {
     m_exchange.m_timer1.set_enabled(false);
     m_exchange.m_running = false;
+    m_exchange.m_aligning = false;
     m_exchange.m_phase = Phase::waiting;
     m_exchange.m_tentative.reset();
 }
@@ -52,9 +53,24 @@ std::string At_Exchange::command_line() const {
 }
 
 Verdict At_Exchange::Send_Command() {
-    const Wait wait(*this, "Send_Command");
+    return transact(m_settings.Timeout_for_command, false);
+}
 
-    Answer_Limit = m_settings.Timeout_for_command;
+Verdict At_Exchange::align() {
+    Command_Text = alignment_question;
+    return transact(question_limit, true);
+}
+
+Verdict At_Exchange::ask() {
+    return transact(question_limit, false);
+}
+
+Verdict At_Exchange::transact(std::int32_t limit, bool aligning) {
+    const Wait wait(*this, aligning ? "align" : "Send_Command");
+
+    Answer_Limit = limit;
+    m_aligning = aligning;
+    m_aligned = false;
     Got_OK = Got_ERROR = Timed_Out = false;
     Last_Line.clear();
     Line_Buffer.clear();
@@ -155,7 +171,7 @@ void At_Exchange::Read_Answer() {
         while (!verdict() && m_phase != Phase::settling);
         if (m_phase != Phase::settling)
             return;
-        settle();
+        settle(m_aligning ? alignment_quiet : echo_settle);
         if (verdict())
             return;
         m_timer1.set_enabled(true); // the echo came after all: the wait for the answer goes on
@@ -177,9 +193,9 @@ void At_Exchange::pass() {
     }
 }
 
-void At_Exchange::settle() {
-    const Clock::time_point give_up = now() + 10 * echo_settle;
-    Clock::time_point quiet_until = now() + echo_settle;
+void At_Exchange::settle(std::chrono::milliseconds quiet) {
+    const Clock::time_point give_up = now() + 10 * quiet;
+    Clock::time_point quiet_until = now() + quiet;
     while (m_phase == Phase::settling) {
         bool came = false;
         while (m_phase == Phase::settling) {
@@ -199,10 +215,14 @@ void At_Exchange::settle() {
             return;
         const Clock::time_point moment = now();
         if (came)
-            quiet_until = moment + echo_settle;
+            quiet_until = moment + quiet;
         if (moment >= quiet_until || moment >= give_up) {
-            // No echo followed: this phone does not echo, and the final line was the answer.
-            m_echo = Echo::silent;
+            // Nothing followed: no echo (the phone does not echo), no answer to the alignment
+            // question (the phone refused it), so the final line held was the answer.
+            if (m_aligning)
+                m_debts.clear();
+            else
+                m_echo = Echo::silent;
             m_phase = Phase::waiting;
             const std::string line = *m_tentative;
             m_tentative.reset();
@@ -238,6 +258,8 @@ void At_Exchange::take_line(const std::string& line) {
             m_awaited_line_came = true;
         return;
     }
+    if (m_aligning)
+        return alignment_line(line);
     if (is_echo_of(line, Command_Text)) {
         m_echo_seen = true;
         m_echo = Echo::echoes;
@@ -290,13 +312,63 @@ void At_Exchange::own_line(const std::string& line) {
             m_log->note("set aside: " + line + " (it came after " + *m_tentative + ")");
         return;
     }
-    if (m_echo == Echo::unknown && !m_echo_seen) {
-        m_tentative = line;
-        m_timer1.set_enabled(false);
-        m_phase = Phase::settling;
+    if (m_echo == Echo::unknown && !m_echo_seen)
+        return hold_final_line(line);
+    set_verdict(line);
+}
+
+void At_Exchange::hold_final_line(const std::string& line) {
+    m_tentative = line;
+    m_timer1.set_enabled(false);
+    m_phase = Phase::settling;
+}
+
+void At_Exchange::alignment_line(const std::string& line) {
+    const auto set_aside_held = [this](const std::string& why) {
+        if (!m_tentative)
+            return;
+        if (m_log)
+            m_log->note("set aside: " + *m_tentative + " (" + why + ")");
+        m_tentative.reset();
+        m_phase = Phase::waiting;
+        m_timer1.set_enabled(true);
+    };
+    if (m_aligned) {
+        if (final_result(line) != Final_Result::none)
+            return set_verdict(line);
+        if (!line.empty())
+            answer_lines.push_back(line);
         return;
     }
-    set_verdict(line);
+    if (is_echo_of(line, Command_Text)) {
+        m_echo_seen = true;
+        set_aside_held("it came before the echo of " + command_line());
+        trailing_lines.insert(trailing_lines.end(), answer_lines.begin(), answer_lines.end());
+        answer_lines.clear();
+        return;
+    }
+    if (line.starts_with("+CPBS:")) {
+        // The answer to the question: everything before it answered earlier commands.
+        m_aligned = true;
+        m_echo = m_echo_seen ? Echo::echoes : Echo::silent;
+        m_debts.clear();
+        set_aside_held("it came before the answer to " + command_line());
+        answer_lines.push_back(line);
+        return;
+    }
+    const Final_Result result = final_result(line);
+    if (m_echo_seen && result != Final_Result::none) {
+        // After the question's own echo: its answer, though without the line it asks for.
+        m_echo = Echo::echoes;
+        m_debts.clear();
+        return set_verdict(line);
+    }
+    const std::string why = "it came before the answer to " + command_line();
+    if (result == Final_Result::none || result == Final_Result::ok)
+        return earlier_line(line, why);
+    // A refusal may be the question's own: held until the line has stayed quiet.
+    set_aside_held("another refusal came after it");
+    hold_final_line(line);
 }
 
 void At_Exchange::set_verdict(const std::string& final_line) {

@@ -56,6 +56,19 @@ public:
     Verdict Send_Command();
     void Timeout_Tick();
 
+    // The alignment point of an operation: asks the phone which phonebook is selected
+    // (alignment_question), an answer that carries a "+CPBS:" line no late "OK" or "ERROR" of an
+    // earlier command can pass for, and waits up to question_limit for it. A phone answers its
+    // commands in order, so once that line and its final line have come, every earlier answer
+    // has come too, of this program or another one: what came before is set aside and nothing
+    // is owed any more. Whether the phone echoes is learnt afresh from it. A phone that refuses
+    // the question is taken as aligned once the line has stayed quiet for alignment_quiet after
+    // the refusal. The verdict is the question's.
+    Verdict align();
+    // A question the program adds to the described commands, such as the one about the PIN: its
+    // answer only informs, so it may take as long as a slow phone needs (question_limit).
+    Verdict ask();
+
     // After an OK, takes in what the phone still sends for the command, until the phonebook line
     // of `location` has come or the answer limit has passed; the lines are added to
     // trailing_lines. For a phone that sends its phonebook line after the OK. The verdict stays.
@@ -94,6 +107,10 @@ public:
     static constexpr std::chrono::milliseconds echo_settle{50};
     // A command that timed out is owed its answer for this many answer limits after it timed out.
     static constexpr int debt_lifetime_in_limits = 3;
+    static constexpr const char* alignment_question = "AT+CPBS?\r\n";
+    // The answer limit of the questions the program adds: a slow SIM may take seconds.
+    static constexpr std::int32_t question_limit = 5000;
+    static constexpr std::chrono::milliseconds alignment_quiet{1000};
 
 private:
     enum class Echo { unknown, echoes, silent };
@@ -115,13 +132,16 @@ private:
         At_Exchange& m_exchange;
     };
 
+    Verdict transact(std::int32_t limit, bool aligning);
     void Read_Answer();
     void pass(); // one pass of the receive loop: a byte taken in, or a sleep until an event
-    void settle();
+    void settle(std::chrono::milliseconds quiet);
     void drain(Serial_Line& line);
     void take(char byte);
     void take_line(const std::string& line);
     void own_line(const std::string& line);
+    void alignment_line(const std::string& line);
+    void hold_final_line(const std::string& line);
     void earlier_line(const std::string& line, const std::string& why);
     Verdict verdict_of_command() const;
     void learn_line_identity();
@@ -145,6 +165,8 @@ private:
     Echo m_echo = Echo::unknown;
     const Serial_Line* m_learnt_on = nullptr; // the line whose phone m_echo describes
     bool m_echo_seen = false;                 // the current command's echo has come
+    bool m_aligning = false;                  // the current command is the alignment question
+    bool m_aligned = false;                   // its "+CPBS:" line has come
     std::deque<Debt> m_debts;
     // A final line that came before any echo, held until the quiet spell confirms it.
     std::optional<std::string> m_tentative;

@@ -27,23 +27,26 @@ Phonebook_Operations::Phonebook_Operations(At_Exchange& exchange, Event_Pump& pu
                                            Config_Record& record, Operation_View& view)
     : m_exchange(exchange), m_pump(pump), m_record(record), m_view(view) {}
 
-Verdict Phonebook_Operations::send(std::string command) {
-    m_exchange.Command_Text = std::move(command);
-    return m_exchange.Send_Command();
-}
-
 std::string Phonebook_Operations::pin_state() {
-    const Verdict verdict = send(pin_query_command());
+    m_exchange.Command_Text = pin_query_command();
+    const Verdict verdict = m_exchange.ask();
     const std::string text = pin_state_text(verdict, m_exchange.answer_lines);
     return text.empty() ? text : " " + text;
 }
 
 Operation_Outcome Phonebook_Operations::select_phonebook(Operation operation) {
-    m_exchange.Command_Text = select_sim_phonebook_command();
     m_pump.process_pending();
     // Checked after the events: a port chosen meanwhile counts.
     if (!m_exchange.port().is_open())
         return port_not_open(operation, m_exchange.port());
+    // No verdict is taken before the phone has answered the alignment question: an answer still
+    // on its way for an earlier command, of this program or another, would pass for the select
+    // command's. A phone that refuses the question goes on to the select command all the same.
+    const Verdict aligned = m_exchange.align();
+    if (aligned.kind == Verdict::Kind::timed_out)
+        return outcome_of(operation, aligned, 0,
+                          failure_reason(aligned, "ask which phonebook is selected"));
+    m_exchange.Command_Text = select_sim_phonebook_command();
     const Verdict verdict = m_exchange.Send_Command();
     std::string reason = failure_reason(verdict, "select the SIM phonebook");
     if (verdict.kind == Verdict::Kind::error)

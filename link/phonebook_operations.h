@@ -47,7 +47,6 @@ public:
 private:
     template <class Entry_Step> Operation_Outcome run(Operation operation, Entry_Step entry_step);
     Operation_Outcome select_phonebook(Operation operation);
-    Verdict send(std::string command);
     std::string pin_state();
 
     At_Exchange& m_exchange;

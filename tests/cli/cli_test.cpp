@@ -221,7 +221,8 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
          {"read", in_dir("kept.sim")},
          5,
          "",
-         "No backup of the SIM was kept.…\n…kept.sim: Entry 82 cannot be saved: its character 3 is byte 26 "
+         "No backup of the SIM was kept.…\n…kept.sim: Entry 82 cannot be saved: its character 3 is "
+         "byte 26 "
          "(Ctrl-Z), which a *.sim file cannot keep; the file was not changed.\n"},
         {"a byte the phone cannot take",
          Phone_Options(),
@@ -302,12 +303,14 @@ TEST(Command_Line_Programmer, a_trace_holds_every_command_and_answer_line) {
         ASSERT_GE(line.size(), 12u) << line;
         (line[10] == '>' ? sent : received).push_back(line.substr(12));
     }
-    ASSERT_EQ(sent.size(), 17u);
-    EXPECT_EQ(sent[0], "AT+CPBS=\"SM\"\\r\\n");
-    EXPECT_EQ(sent[16], "AT+CPBR=96\\r\\n");
+    // The alignment question, the select command and the sixteen reads.
+    ASSERT_EQ(sent.size(), 18u);
+    EXPECT_EQ(sent[0], "AT+CPBS?\\r\\n");
+    EXPECT_EQ(sent[1], "AT+CPBS=\"SM\"\\r\\n");
+    EXPECT_EQ(sent[17], "AT+CPBR=96\\r\\n");
     EXPECT_NE(std::find(received.begin(), received.end(), "+CPBR: 81,\"612345678\",129,\"\"\\r\\n"),
               received.end());
-    EXPECT_EQ(std::count(received.begin(), received.end(), "OK\\r\\n"), 17);
+    EXPECT_EQ(std::count(received.begin(), received.end(), "OK\\r\\n"), 18);
 }
 
 TEST(Command_Line_Programmer, describe_names_every_option_as_the_window_does) {
@@ -510,56 +513,64 @@ TEST(Command_Line_Programmer, values_from_files_and_phones_are_printed_escaped) 
 
 TEST(Command_Line_Programmer, a_new_run_does_not_take_the_late_answer_of_the_run_before) {
     // The first run's write of entry 85 waits out its limit; its answer comes while the second
-    // run, started at once, waits for its own first command, before that command's echo.
-    Phone_Options options;
-    options.late_location = 85;
-    options.late_delay = std::chrono::milliseconds(1600);
-    Pty_Phone phone(options, phonebook_of(configuration));
-    Temp_Folder dir;
-    std::vector<std::string> first_file = configuration;
-    first_file[85 - 81] = "1234";
-    write_bytes(dir / "first.sim", sim_file(first_file));
-    std::vector<std::string> second_file = configuration;
-    for (int n = 81; n <= 88; ++n)
-        second_file[n - 81] = "7";
-    write_bytes(dir / "second.sim", sim_file(second_file));
-    const std::vector<std::string> slow = {"--port", phone.path(), "--timeout", "1000"};
+    // run, started at once, waits for the answer to its alignment question. Without an echo,
+    // nothing but that answer can tell the late OK from the second run's own.
+    for (bool echo : {true, false}) {
+        SCOPED_TRACE(echo ? "echo" : "no echo");
+        Phone_Options options;
+        options.echo = echo;
+        options.late_location = 85;
+        options.late_delay = std::chrono::milliseconds(1600);
+        Pty_Phone phone(options, phonebook_of(configuration));
+        Temp_Folder dir;
+        std::vector<std::string> first_file = configuration;
+        first_file[85 - 81] = "1234";
+        write_bytes(dir / "first.sim", sim_file(first_file));
+        std::vector<std::string> second_file = configuration;
+        for (int n = 81; n <= 88; ++n)
+            second_file[n - 81] = "7";
+        write_bytes(dir / "second.sim", sim_file(second_file));
+        const std::vector<std::string> slow = {"--port", phone.path(), "--timeout", "1000"};
 
-    Result first = run_corvane(with(
-        {"write", (dir / "first.sim").string(), "--trace", (dir / "first.log").string()}, slow));
-    EXPECT_EQ(first.code, 4);
-    EXPECT_NE(first.err.find("No answer to AT+CPBW=85,\"1234\" (entry 85) within 1.0 s."),
-              std::string::npos)
-        << first.err;
-    EXPECT_NE(read_bytes(dir / "first.log")
-                  .find(" ! time-out: no answer to AT+CPBW=85,\"1234\" "
-                        "within 1.0 s\n"),
-              std::string::npos)
-        << read_bytes(dir / "first.log");
+        Result first = run_corvane(
+            with({"write", (dir / "first.sim").string(), "--trace", (dir / "first.log").string()},
+                 slow));
+        EXPECT_EQ(first.code, 4);
+        EXPECT_NE(first.err.find("No answer to AT+CPBW=85,\"1234\" (entry 85) within 1.0 s."),
+                  std::string::npos)
+            << first.err;
+        EXPECT_NE(read_bytes(dir / "first.log")
+                      .find(" ! time-out: no answer to AT+CPBW=85,\"1234\" "
+                            "within 1.0 s\n"),
+                  std::string::npos)
+            << read_bytes(dir / "first.log");
 
-    // Only that write was slow; the phone now refuses entry 90.
-    Phone_Options in_time;
-    in_time.fault_location = 90;
-    in_time.fault = Location_Fault::error;
-    phone.set_options(in_time);
-    Result second = run_corvane(with(
-        {"write", (dir / "second.sim").string(), "--trace", (dir / "second.log").string()}, slow));
-    EXPECT_EQ(second.code, 3);
-    EXPECT_EQ(second.last_line(), "Phone error");
-    EXPECT_NE(second.err.find("The phone refused AT+CPBW=90,\"00000101\" (entry 90): ERROR."),
-              std::string::npos)
-        << second.err;
-    std::vector<std::string> expected = first_file;
-    for (int n = 81; n < 90; ++n)
-        expected[n - 81] = second_file[n - 81];
-    std::vector<std::string> held;
-    for (int n = 81; n <= 96; ++n)
-        held.push_back(phone.phonebook().find(n)->number);
-    EXPECT_EQ(held, expected);
-    EXPECT_NE(read_bytes(dir / "second.log")
-                  .find(" ! set aside: OK came before the echo of AT+CPBS=\"SM\"\n"),
-              std::string::npos)
-        << read_bytes(dir / "second.log");
+        // Only that write was slow; the phone now refuses entry 90.
+        Phone_Options in_time;
+        in_time.echo = echo;
+        in_time.fault_location = 90;
+        in_time.fault = Location_Fault::error;
+        phone.set_options(in_time);
+        Result second = run_corvane(
+            with({"write", (dir / "second.sim").string(), "--trace", (dir / "second.log").string()},
+                 slow));
+        EXPECT_EQ(second.code, 3);
+        EXPECT_EQ(second.last_line(), "Phone error");
+        EXPECT_NE(second.err.find("The phone refused AT+CPBW=90,\"00000101\" (entry 90): ERROR."),
+                  std::string::npos)
+            << second.err;
+        std::vector<std::string> expected = first_file;
+        for (int n = 81; n < 90; ++n)
+            expected[n - 81] = second_file[n - 81];
+        std::vector<std::string> held;
+        for (int n = 81; n <= 96; ++n)
+            held.push_back(phone.phonebook().find(n)->number);
+        EXPECT_EQ(held, expected);
+        EXPECT_NE(read_bytes(dir / "second.log")
+                      .find(" ! set aside: OK (it came before the answer to AT+CPBS?)\n"),
+                  std::string::npos)
+            << read_bytes(dir / "second.log");
+    }
 }
 
 TEST(Command_Line_Programmer, a_trace_that_cannot_be_kept_stops_the_run_before_the_phone) {

@@ -23,14 +23,6 @@ std::vector<std::string> read_back(const Phonebook& book) {
     return shown;
 }
 
-// Lets the event loop run for a while, as an operator's pause between two clicks.
-void pause_for(std::chrono::milliseconds time) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < time.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // The second operation: one whose wrong verdicts would show in what it leaves behind.
 Op second_to(Op first) {
     return first == Op::read ? Op::erase : Op::read;
@@ -60,19 +52,15 @@ TEST(Late_Answers, a_late_answer_is_never_taken_for_a_later_command) {
         bool fresh_program; // the second operation runs in a program of its own
         bool echo = true;
     };
-    // 1.5 limits late: the second operation's first command still gets its own answer in time.
-    // 3 limits late: it waits out its own limit too, queued behind the late one.
-    const std::vector<Case> cases{
-        {0, 375ms, false},
-        {85, 375ms, false},
-        {0, 750ms, false},
-        {85, 750ms, false},
-        {85, 375ms, true},
-        {0, 750ms, true},
-        // Without an echo, only the debt of the command that timed out marks the late answer.
-        {85, 375ms, false, false},
-        {0, 750ms, false, false},
-    };
+    // 1.5 and 5 limits late, in the same program and in a new one, with and without an echo: the
+    // second operation's alignment question waits until the late answer has come, and then
+    // every command gets its own answer.
+    std::vector<Case> cases;
+    for (int late_at : {0, 85})
+        for (auto late_by : {375ms, 1250ms})
+            for (bool fresh_program : {false, true})
+                for (bool echo : {true, false})
+                    cases.push_back({late_at, late_by, fresh_program, echo});
     for (Op op : {Op::read, Op::write, Op::erase})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(op_name(op)) + ", late at " + std::to_string(c.late_at) +
@@ -114,20 +102,7 @@ TEST(Late_Answers, a_late_answer_is_never_taken_for_a_later_command) {
             const std::vector<std::string> second_book = numbers_in(phone.phonebook());
             const Op next = second_to(op);
             run_operation(second, next);
-            if (c.late_by < 2 * std::chrono::milliseconds(limit)) {
-                expect_stopped_at_90(second, phone, next, second_fields, second_book);
-                continue;
-            }
-            EXPECT_EQ(second.view.status, "Connection error");
-            EXPECT_EQ(second.view.progress, 0);
-            EXPECT_EQ(second.entries(), second_fields);
-
-            // Once the late answers have come, the next operation is served in full.
-            pause_for(c.late_by);
-            const std::vector<std::string> third_fields = second.entries();
-            const std::vector<std::string> third_book = numbers_in(phone.phonebook());
-            run_operation(second, next);
-            expect_stopped_at_90(second, phone, next, third_fields, third_book);
+            expect_stopped_at_90(second, phone, next, second_fields, second_book);
         }
 }
 
