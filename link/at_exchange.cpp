@@ -14,9 +14,6 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// No phone owes more answers than this; older debts are forgiven first.
-constexpr std::size_t most_debts = 16;
-
 std::string seconds(std::int32_t ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", std::max<std::int32_t>(ms, 0) / 1000.0);
@@ -40,9 +37,7 @@ At_Exchange::Wait::Wait(At_Exchange& exchange, const char* name) : m_exchange(ex
 At_Exchange::Wait::~Wait() {
     m_exchange.m_timer1.set_enabled(false);
     m_exchange.m_running = false;
-    m_exchange.m_aligning = false;
     m_exchange.m_phase = Phase::waiting;
-    m_exchange.m_tentative.reset();
 }
 
 std::string At_Exchange::command_line() const {
@@ -69,8 +64,6 @@ Verdict At_Exchange::transact(std::int32_t limit, bool aligning) {
     const Wait wait(*this, aligning ? "align" : "Send_Command");
 
     Answer_Limit = limit;
-    m_aligning = aligning;
-    m_aligned = false;
     Got_OK = Got_ERROR = Timed_Out = false;
     Last_Line.clear();
     Line_Buffer.clear();
@@ -80,9 +73,8 @@ Verdict At_Exchange::transact(std::int32_t limit, bool aligning) {
     trailing_lines.clear();
     m_cpbr_line_before = CPBR_Line;
     m_final_line.clear();
-    m_echo_seen = false;
     learn_line_identity();
-    forgive_old_debts();
+    m_matcher.command_sent(command_line(), aligning, now());
 
     // A device that went away is taken up again if it is back; while it is not, no answer can
     // come, so the command fails at once and owes nothing.
@@ -92,8 +84,7 @@ Verdict At_Exchange::transact(std::int32_t limit, bool aligning) {
             return verdict_of_command();
         }
         // The device that came back owes nothing and may speak another dialect.
-        m_debts.clear();
-        m_echo = Echo::unknown;
+        m_matcher.new_line();
     }
     if (Serial_Line* line = m_port_handle.line())
         line->purge_transmit();
@@ -109,11 +100,9 @@ Verdict At_Exchange::transact(std::int32_t limit, bool aligning) {
 
     const Verdict verdict = verdict_of_command();
     if (Timed_Out && verdict.device_gone.empty()) {
-        if (m_debts.size() == most_debts)
-            m_debts.pop_front();
         const auto lifetime = std::chrono::milliseconds(std::int64_t{debt_lifetime_in_limits} *
                                                         std::max<std::int32_t>(Answer_Limit, 100));
-        m_debts.push_back({verdict.command, now() + lifetime});
+        m_matcher.timed_out(now() + lifetime);
         if (m_log)
             m_log->note("time-out: no answer to " + verdict.command + " within " +
                         seconds(Answer_Limit));
@@ -140,14 +129,7 @@ void At_Exchange::learn_line_identity() {
     if (line == m_learnt_on)
         return;
     m_learnt_on = line;
-    m_echo = Echo::unknown;
-    m_debts.clear();
-}
-
-void At_Exchange::forgive_old_debts() {
-    const Clock::time_point moment = now();
-    while (!m_debts.empty() && m_debts.front().forgiven_at <= moment)
-        m_debts.pop_front();
+    m_matcher.new_line();
 }
 
 void At_Exchange::drain(Serial_Line& line) {
@@ -171,44 +153,50 @@ void At_Exchange::Read_Answer() {
         while (!verdict() && m_phase != Phase::settling);
         if (m_phase != Phase::settling)
             return;
-        settle(m_aligning ? alignment_quiet : echo_settle);
+        settle();
         if (verdict())
             return;
-        m_timer1.set_enabled(true); // the echo came after all: the wait for the answer goes on
+        m_timer1.set_enabled(true); // the line held was set aside: the wait for the answer goes on
     }
+}
+
+At_Exchange::Read At_Exchange::read_one() {
+    Serial_Line* line = m_port_handle.line();
+    if (!line)
+        return Read::nothing;
+    if (std::optional<char> byte = line->read_byte()) {
+        take(*byte);
+        return Read::byte;
+    }
+    return line->gone() ? Read::gone : Read::nothing;
 }
 
 void At_Exchange::pass() {
-    std::optional<char> byte;
-    Serial_Line* line = m_port_handle.line();
-    if (line)
-        byte = line->read_byte();
-    if (byte) {
-        take(*byte);
+    switch (read_one()) {
+    case Read::byte:
         m_pump.process_pending();
-    } else if (line && line->gone()) {
+        break;
+    case Read::gone:
         Timed_Out = true; // no answer can come from a device that went away
-    } else {
+        break;
+    case Read::nothing:
         m_pump.wait_for_events();
+        break;
     }
 }
 
-void At_Exchange::settle(std::chrono::milliseconds quiet) {
+void At_Exchange::settle() {
+    const std::chrono::milliseconds quiet = m_matcher.quiet_spell();
     const Clock::time_point give_up = now() + 10 * quiet;
     Clock::time_point quiet_until = now() + quiet;
     while (m_phase == Phase::settling) {
         bool came = false;
-        while (m_phase == Phase::settling) {
-            Serial_Line* line = m_port_handle.line();
-            std::optional<char> byte = line ? line->read_byte() : std::nullopt;
-            if (!byte && line && line->gone()) {
+        for (Read read; m_phase == Phase::settling && (read = read_one()) != Read::nothing;) {
+            if (read == Read::gone) {
                 m_phase = Phase::waiting;
                 Timed_Out = true;
                 return;
             }
-            if (!byte)
-                break;
-            take(*byte);
             came = true;
         }
         if (m_phase != Phase::settling)
@@ -217,16 +205,8 @@ void At_Exchange::settle(std::chrono::milliseconds quiet) {
         if (came)
             quiet_until = moment + quiet;
         if (moment >= quiet_until || moment >= give_up) {
-            // Nothing followed: no echo (the phone does not echo), no answer to the alignment
-            // question (the phone refused it), so the final line held was the answer.
-            if (m_aligning)
-                m_debts.clear();
-            else
-                m_echo = Echo::silent;
             m_phase = Phase::waiting;
-            const std::string line = *m_tentative;
-            m_tentative.reset();
-            set_verdict(line);
+            set_verdict(m_matcher.quiet_spell_passed());
             return;
         }
         m_pump.wait_for_events_at_most(
@@ -250,125 +230,46 @@ void At_Exchange::take_line(const std::string& line) {
     // Lines taken in while the held final line waits for its quiet spell come after it.
     if (m_phase == Phase::waiting)
         Last_Line = line;
-    if (m_phase == Phase::drained)
-        return earlier_line(line, "it came before the command was sent");
     if (m_phase == Phase::trailing) {
         trailing_lines.push_back(line);
         if (cpbr_location(line) == m_awaited_location)
             m_awaited_line_came = true;
         return;
     }
-    if (m_aligning)
-        return alignment_line(line);
-    if (is_echo_of(line, Command_Text)) {
-        m_echo_seen = true;
-        m_echo = Echo::echoes;
-        // Whatever came before the echo answered earlier commands.
-        if (m_tentative && m_log)
-            m_log->note("set aside: " + *m_tentative + " came before the echo of " +
-                        command_line());
+    using Fate = Answer_Matcher::Fate;
+    const Answer_Matcher::Taken taken =
+        m_phase == Phase::drained ? m_matcher.take_waiting(line) : m_matcher.take(line);
+    if (m_log && !taken.note.empty())
+        m_log->note(taken.note);
+    if (taken.releases_held && m_phase == Phase::settling)
+        m_phase = Phase::waiting;
+    switch (taken.fate) {
+    case Fate::answer:
+        if (line.size() >= 5 && line.compare(1, 4, "CPBR") == 0)
+            CPBR_Line = line;
+        if (!line.empty())
+            answer_lines.push_back(line);
+        break;
+    case Fate::final:
+        set_verdict(line);
+        break;
+    case Fate::held:
+        m_timer1.set_enabled(false);
+        m_phase = Phase::settling;
+        break;
+    case Fate::echo:
+        // What was taken for the answer before the echo answered earlier commands.
         trailing_lines.insert(trailing_lines.end(), answer_lines.begin(), answer_lines.end());
         answer_lines.clear();
         CPBR_Line = m_cpbr_line_before;
-        m_tentative.reset();
-        if (m_phase == Phase::settling)
-            m_phase = Phase::waiting;
-        return;
-    }
-    if (m_echo == Echo::echoes && !m_echo_seen)
-        return earlier_line(line, "it came before the echo of " + command_line());
-    if (!m_debts.empty())
-        return earlier_line(line, "an earlier command was still owed its answer");
-    own_line(line);
-}
-
-void At_Exchange::earlier_line(const std::string& line, const std::string& why) {
-    const bool final = final_result(line) != Final_Result::none;
-    if (final && !m_debts.empty()) {
-        if (m_log)
-            m_log->note("late answer to " + m_debts.front().command + ": " + line);
-        m_debts.pop_front();
-        return;
-    }
-    if (!m_debts.empty())
-        return; // a line of the answer still owed
-    if (!line.empty())
-        trailing_lines.push_back(line);
-    if (final && m_log)
-        m_log->note("set aside: " + line + " (" + why + ")");
-}
-
-void At_Exchange::own_line(const std::string& line) {
-    if (line.size() >= 5 && line.compare(1, 4, "CPBR") == 0)
-        CPBR_Line = line;
-    if (final_result(line) == Final_Result::none) {
+        break;
+    case Fate::earlier:
         if (!line.empty())
-            answer_lines.push_back(line);
-        return;
+            trailing_lines.push_back(line);
+        break;
+    case Fate::owed:
+        break;
     }
-    if (m_phase == Phase::settling) {
-        // Only the echo can overturn the final line held: a later one came after it.
-        if (m_log)
-            m_log->note("set aside: " + line + " (it came after " + *m_tentative + ")");
-        return;
-    }
-    if (m_echo == Echo::unknown && !m_echo_seen)
-        return hold_final_line(line);
-    set_verdict(line);
-}
-
-void At_Exchange::hold_final_line(const std::string& line) {
-    m_tentative = line;
-    m_timer1.set_enabled(false);
-    m_phase = Phase::settling;
-}
-
-void At_Exchange::alignment_line(const std::string& line) {
-    const auto set_aside_held = [this](const std::string& why) {
-        if (!m_tentative)
-            return;
-        if (m_log)
-            m_log->note("set aside: " + *m_tentative + " (" + why + ")");
-        m_tentative.reset();
-        m_phase = Phase::waiting;
-        m_timer1.set_enabled(true);
-    };
-    if (m_aligned) {
-        if (final_result(line) != Final_Result::none)
-            return set_verdict(line);
-        if (!line.empty())
-            answer_lines.push_back(line);
-        return;
-    }
-    if (is_echo_of(line, Command_Text)) {
-        m_echo_seen = true;
-        set_aside_held("it came before the echo of " + command_line());
-        trailing_lines.insert(trailing_lines.end(), answer_lines.begin(), answer_lines.end());
-        answer_lines.clear();
-        return;
-    }
-    if (line.starts_with("+CPBS:")) {
-        // The answer to the question: everything before it answered earlier commands.
-        m_aligned = true;
-        m_echo = m_echo_seen ? Echo::echoes : Echo::silent;
-        m_debts.clear();
-        set_aside_held("it came before the answer to " + command_line());
-        answer_lines.push_back(line);
-        return;
-    }
-    const Final_Result result = final_result(line);
-    if (m_echo_seen && result != Final_Result::none) {
-        // After the question's own echo: its answer, though without the line it asks for.
-        m_echo = Echo::echoes;
-        m_debts.clear();
-        return set_verdict(line);
-    }
-    const std::string why = "it came before the answer to " + command_line();
-    if (result == Final_Result::none || result == Final_Result::ok)
-        return earlier_line(line, why);
-    // A refusal may be the question's own: held until the line has stayed quiet.
-    set_aside_held("another refusal came after it");
-    hold_final_line(line);
 }
 
 void At_Exchange::set_verdict(const std::string& final_line) {

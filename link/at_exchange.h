@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/answer_matcher.h"
 #include "link/event_pump.h"
 #include "link/exchange_log.h"
 #include "link/port_handle.h"
@@ -97,28 +98,20 @@ public:
 
     const std::string& last_line() const { return Last_Line; }
     // Commands that timed out and whose answers have not come yet.
-    std::size_t owed_answers() const { return m_debts.size(); }
+    std::size_t owed_answers() const { return m_matcher.owed_answers(); }
 
     // A line longer than this can be no answer worth keeping; the bytes beyond are dropped, so a
     // line that never ends cannot eat the memory.
     static constexpr std::size_t line_capacity = 64 * 1024;
-    // How long the line must stay quiet after a final line with no echo before it, on a line
-    // whose phone has not yet shown whether it echoes.
-    static constexpr std::chrono::milliseconds echo_settle{50};
     // A command that timed out is owed its answer for this many answer limits after it timed out.
     static constexpr int debt_lifetime_in_limits = 3;
     static constexpr const char* alignment_question = "AT+CPBS?\r\n";
     // The answer limit of the questions the program adds: a slow SIM may take seconds.
     static constexpr std::int32_t question_limit = 5000;
-    static constexpr std::chrono::milliseconds alignment_quiet{1000};
 
 private:
-    enum class Echo { unknown, echoes, silent };
     enum class Phase { drained, waiting, settling, trailing };
-    struct Debt {
-        std::string command;
-        Clock::time_point forgiven_at;
-    };
+    enum class Read { byte, nothing, gone };
 
     // One wait on the line at a time; Timer1 stops however the wait ends.
     class Wait {
@@ -134,18 +127,15 @@ private:
 
     Verdict transact(std::int32_t limit, bool aligning);
     void Read_Answer();
+    // One step on the line: a byte taken in, nothing there yet, or the device gone.
+    Read read_one();
     void pass(); // one pass of the receive loop: a byte taken in, or a sleep until an event
-    void settle(std::chrono::milliseconds quiet);
+    void settle();
     void drain(Serial_Line& line);
     void take(char byte);
     void take_line(const std::string& line);
-    void own_line(const std::string& line);
-    void alignment_line(const std::string& line);
-    void hold_final_line(const std::string& line);
-    void earlier_line(const std::string& line, const std::string& why);
     Verdict verdict_of_command() const;
     void learn_line_identity();
-    void forgive_old_debts();
     void set_verdict(const std::string& final_line);
     bool verdict() const { return Got_OK || Got_ERROR || Timed_Out; }
     std::string command_line() const;
@@ -162,14 +152,8 @@ private:
     bool m_running = false;
 
     Phase m_phase = Phase::waiting;
-    Echo m_echo = Echo::unknown;
-    const Serial_Line* m_learnt_on = nullptr; // the line whose phone m_echo describes
-    bool m_echo_seen = false;                 // the current command's echo has come
-    bool m_aligning = false;                  // the current command is the alignment question
-    bool m_aligned = false;                   // its "+CPBS:" line has come
-    std::deque<Debt> m_debts;
-    // A final line that came before any echo, held until the quiet spell confirms it.
-    std::optional<std::string> m_tentative;
+    Answer_Matcher m_matcher;
+    const Serial_Line* m_learnt_on = nullptr; // the line the matcher has learnt about
     std::string m_cpbr_line_before;
     std::string m_final_line;
     int m_awaited_location = 0;
