@@ -52,6 +52,7 @@ Command_Interpreter::Command_Interpreter(Phonebook& book, const Phone_Options& o
 void Command_Interpreter::power_on() {
     reset();
     m_pin_entered = false;
+    m_late_once_spent = false;
 }
 
 void Command_Interpreter::reset() {

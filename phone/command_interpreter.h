@@ -27,6 +27,7 @@ public:
     // line: the characters received before CR.
     Phone_Answer run(std::string_view line);
     bool echo() const { return m_echo; }
+    void set_echo(bool on) { m_echo = on; }
     void reset();    // the state after ATZ
     void power_on(); // the state after power-on: as after ATZ, and a SIM PIN asked for again
     // The final result line for this refusal, as AT+CMEE asks for it.
@@ -60,6 +61,9 @@ private:
         return Phonebook::valid_location(location) && location <= m_options.locations;
     }
     bool sim_locked() const { return !m_options.pin.empty() && !m_pin_entered; }
+    // Whether a command over the locations first to last is answered late. The first one over
+    // the location that is late once uses that up.
+    bool answers_late(int first, int last);
     Outcome location_fault(int location) const;
     Outcome empty_location() const;
     // Some phones give a few refusals by number whatever AT+CMEE says (always_numbered).
@@ -78,6 +82,7 @@ private:
     int m_error_mode; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
     std::string m_charset = "IRA";
     bool m_pin_entered = false;
+    bool m_late_once_spent = false;
 };
 
 } // namespace corvane

@@ -31,6 +31,10 @@ enum class Unsolicited_Line { none, ring, new_message };
 // that answers at once.
 struct Phone_Options {
     bool echo = true; // the state after power-on and after ATZ; ATE0 / ATE1 change it
+    // Another phone, set the other way, put behind the same line: the first time the far end
+    // opens the line again after closing it, echo becomes this, now and after ATZ. Nothing else
+    // changes.
+    std::optional<bool> echo_after_reopen; // nullopt: the echo stays as it is
     Empty_Location_Answer empty_location = Empty_Location_Answer::ok_alone;
     int fault_location = 0; // 0: no location misbehaves
     Location_Fault fault = Location_Fault::none;
@@ -47,6 +51,10 @@ struct Phone_Options {
     int late_location = 0; // 0: no location answers late
     bool late_select = false;
     std::chrono::milliseconds late_delay{3000};
+    // A SIM that is slow over one location once: only the first read or write command of
+    // late_once_location after power-on is answered late_delay late, the commands behind it
+    // waiting their turn as above; the commands for it after that are answered as any other.
+    int late_once_location = 0; // 0: none
     // A SIM locked by this PIN: its phonebook is refused (SIM PIN required) until AT+CPIN="pin".
     std::string pin; // empty: the SIM asks for no PIN
     // The +CPBR lines of a phonebook read sent this long after the OK instead of before it.

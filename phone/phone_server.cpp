@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -17,10 +18,21 @@ constexpr std::size_t pending_limit = 64 * 1024;
 constexpr char stop_request = 0;
 constexpr char nudge_request = 1;
 
+std::optional<Far_End_Watch> watch_device_side(int master_fd) {
+    char device[128];
+    if (ptsname_r(master_fd, device, sizeof device) != 0)
+        return std::nullopt;
+    try {
+        return std::optional<Far_End_Watch>(std::in_place, device);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Phone_Server::Phone_Server(Simulated_Phone& phone, int master_fd)
-    : m_phone(phone), m_master(master_fd) {
+    : m_phone(phone), m_master(master_fd), m_far_end(watch_device_side(master_fd)) {
     if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
 }
@@ -44,7 +56,9 @@ void Phone_Server::serve() {
         m_pending += m_phone.take_due(Simulated_Phone::Clock::now());
         write_pending();
 
-        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        pollfd fds[3] = {{m_master, POLLIN, 0},
+                         {m_wake[0], POLLIN, 0},
+                         {m_far_end ? m_far_end->fd() : -1, POLLIN, 0}};
         if (!m_pending.empty())
             fds[0].events |= POLLOUT;
         timespec timeout{};
@@ -58,7 +72,7 @@ void Phone_Server::serve() {
             wait = &timeout;
         }
         lock.unlock();
-        if (ppoll(fds, 2, wait, nullptr) < 0 && errno != EINTR)
+        if (ppoll(fds, 3, wait, nullptr) < 0 && errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "ppoll");
         if (fds[1].revents & POLLIN) {
             char requests[64];
@@ -69,24 +83,29 @@ void Phone_Server::serve() {
         }
         if (fds[0].revents & POLLNVAL)
             return;
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            lock.lock();
-            read_line();
-        }
+        lock.lock();
+        const std::string bytes =
+            fds[0].revents & (POLLIN | POLLHUP | POLLERR) ? read_line() : std::string();
+        const auto now = Simulated_Phone::Clock::now();
+        // Looked at after the read: bytes sent through a new opening come after the opening.
+        if (m_far_end && (fds[2].revents & POLLIN || !bytes.empty()) && m_far_end->reopened())
+            m_phone.far_end_reopened();
+        if (!bytes.empty())
+            m_phone.receive(bytes, now);
     }
 }
 
-void Phone_Server::read_line() {
+std::string Phone_Server::read_line() {
     char buffer[512];
     const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-    if (n > 0) {
-        m_phone.receive(std::string_view(buffer, static_cast<std::size_t>(n)),
-                        Simulated_Phone::Clock::now());
-    } else if (n < 0 && errno == EIO) {
+    if (n > 0)
+        return std::string(buffer, static_cast<std::size_t>(n));
+    if (n < 0 && errno == EIO) {
         // No device side is open; without a keeper this would wake at once forever.
         timespec pause{0, 50'000'000};
         nanosleep(&pause, nullptr);
     }
+    return {};
 }
 
 void Phone_Server::write_pending() {

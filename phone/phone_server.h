@@ -1,15 +1,19 @@
 #pragma once
 
+#include "phone/far_end_watch.h"
 #include "phone/simulated_phone.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace corvane {
 
 // Serves a simulated phone on the master side of a pseudo-terminal until stopped. It sleeps in the
 // kernel between bytes: it wakes for bytes from the line, for the next byte the phone has due, and
-// for a stop request.
+// for a stop request. It also watches the device side: when the far end opens it again after
+// closing it, the phone hears of it before the bytes that come through the new opening (where the
+// system gives no such watch, reopenings go unnoticed).
 class Phone_Server {
 public:
     Phone_Server(Simulated_Phone& phone, int master_fd); // raises std::system_error
@@ -33,13 +37,14 @@ public:
     }
 
 private:
-    void read_line();
+    std::string read_line();
     void write_pending();
     void nudge() noexcept;
 
     Simulated_Phone& m_phone;
     int m_master;
     int m_wake[2] = {-1, -1};
+    std::optional<Far_End_Watch> m_far_end;
     std::string m_pending; // due bytes the line has not taken yet
     std::mutex m_phone_mutex;
 };

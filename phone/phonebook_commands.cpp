@@ -38,7 +38,7 @@ Command_Interpreter::Outcome Command_Interpreter::storage(Form form, std::string
     if (form == Form::test)
         return with_line(answer, "+CPBS: (\"SM\")");
     if (form == Form::set)
-        answer.late = m_options.late_select;
+        answer.late |= m_options.late_select;
     // A phone without a SIM refuses the select command.
     if (m_options.select_error)
         return me_error(me_errors::sim_not_inserted);
@@ -61,8 +61,7 @@ Command_Interpreter::Outcome Command_Interpreter::read_entries(Form form, std::s
     if (!range)
         return me_error(me_errors::unknown);
     const auto [first, last] = *range;
-    answer.late = m_options.late_location != 0 && first <= m_options.late_location &&
-                  m_options.late_location <= last;
+    answer.late |= answers_late(first, last);
     if (!on_sim(first) || !on_sim(last) || last < first)
         return me_error(me_errors::invalid_index);
     for (int location = first; location <= last; ++location)
@@ -88,7 +87,8 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     Parsed_Entry parsed = parse_entry(args);
     // The location is answered for before the rest of the command is looked at.
     std::optional<int> location = parsed.location;
-    answer.late = m_options.late_location != 0 && location == m_options.late_location;
+    if (location)
+        answer.late |= answers_late(*location, *location);
     if (location && !on_sim(*location))
         return me_error(me_errors::invalid_index);
     if (location)
@@ -125,6 +125,16 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     }
     m_book.store(*location, std::move(entry));
     return {};
+}
+
+bool Command_Interpreter::answers_late(int first, int last) {
+    const auto covers = [&](int location) { return first <= location && location <= last; };
+    if (m_options.late_once_location != 0 && !m_late_once_spent &&
+        covers(m_options.late_once_location)) {
+        m_late_once_spent = true;
+        return true;
+    }
+    return m_options.late_location != 0 && covers(m_options.late_location);
 }
 
 Command_Interpreter::Outcome Command_Interpreter::location_fault(int location) const {

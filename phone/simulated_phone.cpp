@@ -46,6 +46,13 @@ void Simulated_Phone::set_options(Phone_Options options) {
     m_interpreter.power_on();
 }
 
+void Simulated_Phone::far_end_reopened() {
+    if (!m_options.echo_after_reopen)
+        return;
+    m_options.echo = *std::exchange(m_options.echo_after_reopen, std::nullopt);
+    m_interpreter.set_echo(m_options.echo);
+}
+
 Simulated_Phone::Clock::duration Simulated_Phone::byte_time() const {
     if (m_options.wire_baud <= 0)
         return Clock::duration::zero();

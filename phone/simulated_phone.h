@@ -41,6 +41,10 @@ public:
     void set_options(Phone_Options options);
     // The line speed changes and nothing else does.
     void set_wire_baud(int baud) { m_options.wire_baud = baud; }
+    // What the echo becomes when the far end next opens the line again (see Phone_Options).
+    void set_echo_after_reopen(std::optional<bool> echo) { m_options.echo_after_reopen = echo; }
+    // The far end closed the line and has opened it again.
+    void far_end_reopened();
 
     // From the CR of a command to the first byte of its answer: the answer delay, but never less
     // than one byte time and a millisecond.

@@ -20,6 +20,10 @@ void Threaded_Phone::set_options(Phone_Options options) {
     m_server.with_phone([&](Simulated_Phone& phone) { phone.set_options(std::move(options)); });
 }
 
+void Threaded_Phone::set_echo_after_reopen(bool echo) {
+    m_server.with_phone([echo](Simulated_Phone& phone) { phone.set_echo_after_reopen(echo); });
+}
+
 void Threaded_Phone::hang_up() {
     stop();
     m_pty.hang_up();

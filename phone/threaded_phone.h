@@ -21,6 +21,10 @@ public:
     Phonebook phonebook(); // a copy, as it stands now
     // As if the phone were switched off and on with these options.
     void set_options(Phone_Options options);
+    // The next time the device is opened again after being closed (its first opening does not
+    // count), the echo becomes `echo`, as if another phone had been put behind the line (see
+    // Phone_Options::echo_after_reopen).
+    void set_echo_after_reopen(bool echo);
     // Runs f on the phone while the serving thread keeps its hands off it.
     template <class F> auto with_phone(F f) { return m_server.with_phone(std::move(f)); }
     // The far end goes away: serving stops and the master side is closed.

@@ -59,7 +59,7 @@ TEST(Phone_Sim, refuses_bad_options_and_files_it_must_not_touch) {
         {{"--baud", "fast"}, 2, "--baud needs a whole number"},
         {{"--fault", "silence"}, 2, "--fault needs --fault-at"},
         {{"--wobble"}, 2, "unknown option '--wobble'"},
-        {{"--late-by", "5000"}, 2, "--late-by needs --late-at or --late-select"},
+        {{"--late-by", "5000"}, 2, "--late-by needs --late-at, --late-once or --late-select"},
         {{"--pin", "12"}, 2, "--pin needs 4 to 8 digits, not '12'"},
         {{"--size", "0"}, 2, "--size needs a whole number from 1 to 250"},
         {{"--link", QString::fromStdString((dir / "a_directory").string())},

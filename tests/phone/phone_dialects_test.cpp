@@ -73,6 +73,71 @@ TEST(Phone_Dialects, only_the_late_location_is_late_and_echo_waits_its_turn) {
     EXPECT_EQ(phone.phonebook().find(85)->number, "1");
 }
 
+TEST(Phone_Dialects, a_location_late_once_holds_up_the_commands_behind_it_the_first_time_only) {
+    struct Case {
+        const char* what;
+        const char* first; // the first command over location 85
+        const char* first_answer;
+        const char* again; // a later one
+        const char* again_answer;
+    };
+    const char* const entry_85 = "\r\n+CPBR: 85,\"7\",129,\"\"\r\n\r\nOK\r\n";
+    const Case cases[] = {
+        {"read, then read again", "AT+CPBR=85\r\n", entry_85, "AT+CPBR=85\r\n", entry_85},
+        {"a range over it, then a write", "AT+CPBR=84,86\r\n", entry_85, "AT+CPBW=85,\"9\"\r\n",
+         "\r\nOK\r\n"},
+        {"write, then a read", "AT+CPBW=85,\"9\"\r\n", "\r\nOK\r\n", "AT+CPBR=85\r\n",
+         "\r\n+CPBR: 85,\"9\",129,\"\"\r\n\r\nOK\r\n"},
+        {"a refused write, then an erase", "AT+CPBW=85,\"1 2\"\r\n", "\r\nERROR\r\n",
+         "AT+CPBW=85\r\n", "\r\nOK\r\n"},
+    };
+    for (const Case& c : cases) {
+        Phone_Options options = quiet();
+        options.late_once_location = 85;
+        options.late_delay = 3s;
+        Simulated_Phone phone(options);
+        phone.phonebook().store(81, {"112", 129, ""});
+        phone.phonebook().store(85, {"7", 129, ""});
+        phone.receive(c.first, t0);
+        // Two more come while the first is being worked on.
+        phone.receive("AT+CPBR=81\r\n", t0 + 10ms);
+        phone.receive("AT+CPBS?\r\n", t0 + 20ms);
+        EXPECT_EQ(phone.take_due(t0 + 3s - 1us), "") << c.what;
+        EXPECT_EQ(phone.take_due(t0 + 3s), c.first_answer) << c.what;
+        EXPECT_EQ(phone.take_due(t0 + 1h), "\r\n+CPBR: 81,\"112\",129,\"\"\r\n\r\nOK\r\n"
+                                           "\r\n+CPBS: \"SM\",2,250\r\n\r\nOK\r\n")
+            << c.what;
+        const Clock::time_point later = t0 + 2h;
+        phone.receive(c.again, later);
+        EXPECT_EQ(phone.take_due(later + phone.turnaround()), c.again_answer) << c.what;
+    }
+}
+
+TEST(Phone_Dialects, a_location_late_once_waits_for_its_own_command_and_again_after_power_on) {
+    Phone_Options options = quiet();
+    options.late_once_location = 85;
+    options.late_delay = 2s;
+    Simulated_Phone phone(options);
+    Clock::time_point now = t0;
+    // From the command's CR to the first byte of its answer.
+    const auto wait_for = [&](std::string_view command) {
+        now += 1h;
+        phone.receive(command, now);
+        const Clock::time_point due = phone.next_due().value_or(now);
+        phone.take_due(now + 1h);
+        return due - now;
+    };
+    const auto at_once = phone.turnaround();
+    EXPECT_EQ(wait_for("AT+CPBR=84\r\n"), at_once);
+    EXPECT_EQ(wait_for("AT+CPBW=86,\"1\"\r\n"), at_once);
+    EXPECT_EQ(wait_for("AT+CPBR=85\r\n"), 2s);
+    EXPECT_EQ(wait_for("AT+CPBR=85\r\n"), at_once);
+    EXPECT_EQ(wait_for("ATZ\r\n"), at_once);
+    EXPECT_EQ(wait_for("AT+CPBW=85\r\n"), at_once) << "ATZ leaves the SIM as it is";
+    phone.set_options(options);
+    EXPECT_EQ(wait_for("AT+CPBW=85\r\n"), 2s) << "after power-on";
+}
+
 namespace {
 
 // One command and the whole answer it gets.

@@ -1,5 +1,6 @@
 #include "phone/phone_server.h"
 #include "phone/pseudo_terminal.h"
+#include "phone/threaded_phone.h"
 #include "tests/support/read_until.h"
 
 #include <gtest/gtest.h>
@@ -29,4 +30,47 @@ TEST(Phone_Server, serves_across_a_close_and_reopen_of_the_device_and_stops_on_r
     server.stop();
     serving.join();
     EXPECT_EQ(phone.phonebook().find(81)->number, "7");
+}
+
+TEST(Phone_Server, the_echo_set_for_a_reopening_comes_with_the_next_opening_and_stays) {
+    struct Case {
+        const char* what;
+        bool echo;
+        bool after_reopen;
+        bool set_while_open; // through the threaded phone, else in the options from the start
+    };
+    const Case cases[] = {
+        {"echo, then none", true, false, false},
+        {"none, then echo", false, true, true},
+    };
+    for (const Case& c : cases) {
+        Phone_Options options;
+        options.echo = c.echo;
+        if (!c.set_while_open)
+            options.echo_after_reopen = c.after_reopen;
+        Threaded_Phone phone(options);
+        const auto talk = [&](int fd, std::string_view command) {
+            EXPECT_EQ(write(fd, command.data(), command.size()), std::ssize(command)) << c.what;
+            return read_until(fd, "OK\r\n");
+        };
+        const auto answer = [](bool echo, std::string_view command) {
+            return (echo ? std::string(command) : std::string()) + "\r\nOK\r\n";
+        };
+        int fd = open(phone.path().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(talk(fd, "AT\r\n"), answer(c.echo, "AT\r\n")) << c.what;
+        if (c.set_while_open)
+            phone.set_echo_after_reopen(c.after_reopen);
+        EXPECT_EQ(talk(fd, "AT\r\n"), answer(c.echo, "AT\r\n")) << c.what << ", still open";
+        close(fd);
+        for (int round = 0; round < 2; ++round) {
+            fd = open(phone.path().c_str(), O_RDWR | O_NOCTTY);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(talk(fd, "AT\r\n"), answer(c.after_reopen, "AT\r\n"))
+                << c.what << ", reopening " << round;
+            EXPECT_EQ(talk(fd, "ATZ\r\n"), answer(c.after_reopen, "ATZ\r\n"))
+                << c.what << ", reopening " << round;
+            close(fd);
+        }
+    }
 }

@@ -59,6 +59,12 @@ private:
     std::string m_device;
 };
 
+// Sends a command line and reads what comes back, up to `last`.
+std::string talk(int fd, std::string_view command, std::string_view last) {
+    EXPECT_EQ(write(fd, command.data(), command.size()), std::ssize(command));
+    return read_until(fd, last);
+}
+
 } // namespace
 
 TEST(Phone_Sim_Run, the_dialect_options_reach_the_phone) {
@@ -68,25 +74,42 @@ TEST(Phone_Sim_Run, the_dialect_options_reach_the_phone) {
     ASSERT_FALSE(sim.device().empty());
     const int fd = open(sim.device().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
-    auto talk = [fd](std::string_view command, std::string_view last) {
-        EXPECT_EQ(write(fd, command.data(), command.size()), std::ssize(command));
-        return read_until(fd, last);
-    };
-    EXPECT_EQ(talk("AT\r\n", "100\r\n"), "\r\n+CME ERROR: 100\r\n");
-    EXPECT_EQ(talk("AT+CPBS=\"SM\"\r\n", "ERROR: 11\r\n"), "\r\n+CME ERROR: 11\r\n");
-    EXPECT_EQ(talk("AT+CPIN=\"1234\"\r\n", "OK\r\n"), "\r\nOK\r\n");
-    EXPECT_EQ(talk("AT+CPBR=91\r\n", "ERROR: 21\r\n"), "\r\n+CME ERROR: 21\r\n");
+    EXPECT_EQ(talk(fd, "AT\r\n", "100\r\n"), "\r\n+CME ERROR: 100\r\n");
+    EXPECT_EQ(talk(fd, "AT+CPBS=\"SM\"\r\n", "ERROR: 11\r\n"), "\r\n+CME ERROR: 11\r\n");
+    EXPECT_EQ(talk(fd, "AT+CPIN=\"1234\"\r\n", "OK\r\n"), "\r\nOK\r\n");
+    EXPECT_EQ(talk(fd, "AT+CPBR=91\r\n", "ERROR: 21\r\n"), "\r\n+CME ERROR: 21\r\n");
 
     // Two commands at once: the write of the late location holds up the read behind it, whose
     // phonebook line comes after its OK.
     const auto sent = Clock::now();
-    EXPECT_EQ(talk("AT+CPBW=85,\"7\"\r\nAT+CPBR=85\r\n", "\"\"\r\n"),
+    EXPECT_EQ(talk(fd, "AT+CPBW=85,\"7\"\r\nAT+CPBR=85\r\n", "\"\"\r\n"),
               "\r\nOK\r\n\r\nOK\r\n\r\n+CPBR: 85,\"7\",129,\"\"\r\n");
     EXPECT_GE(Clock::now() - sent, 300ms);
 
-    EXPECT_EQ(talk("AT+CPBW=84,\"5\"\r\n", "OK\r\n"), "\r\nOK\r\n");
-    EXPECT_EQ(talk("AT+CPBW=84,\"\"\r\nAT+CPBS?\r\n", "90\r\n\r\nOK\r\n"),
+    EXPECT_EQ(talk(fd, "AT+CPBW=84,\"5\"\r\n", "OK\r\n"), "\r\nOK\r\n");
+    EXPECT_EQ(talk(fd, "AT+CPBW=84,\"\"\r\nAT+CPBS?\r\n", "90\r\n\r\nOK\r\n"),
               "\r\nOK\r\n\r\n+CPBS: \"SM\",1,90\r\n\r\nOK\r\n");
+    close(fd);
+}
+
+TEST(Phone_Sim_Run, a_location_late_once_and_the_echo_after_a_reopening_reach_the_phone) {
+    Phone_Sim_Process sim({"--late-once", "85", "--late-by", "1000", "--echo-after-reopen", "off"});
+    ASSERT_FALSE(sim.device().empty());
+    int fd = open(sim.device().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    // The command behind the late one is echoed and answered once the phone turns to it.
+    auto sent = Clock::now();
+    EXPECT_EQ(talk(fd, "AT+CPBR=85\r\nAT+CPBR=86\r\n", "86\r\n\r\nOK\r\n"),
+              "AT+CPBR=85\r\n\r\nOK\r\nAT+CPBR=86\r\n\r\nOK\r\n");
+    EXPECT_GE(Clock::now() - sent, 1000ms);
+    sent = Clock::now();
+    EXPECT_EQ(talk(fd, "AT+CPBW=85,\"1\"\r\n", "OK\r\n"), "AT+CPBW=85,\"1\"\r\n\r\nOK\r\n");
+    EXPECT_LT(Clock::now() - sent, 1000ms) << "late only once";
+    close(fd);
+
+    fd = open(sim.device().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(talk(fd, "AT\r\n", "OK\r\n"), "\r\nOK\r\n");
     close(fd);
 }
 

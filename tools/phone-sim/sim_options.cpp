@@ -30,8 +30,14 @@ and serves until SIGINT or SIGTERM. Point the programming tool's port at the pat
 Modems met in the field:
   --late-at N          answer the read or write command of location N late, as a slow SIM
                        does; the commands that follow are answered in order, behind it
+  --late-once N        answer only the first read or write command of location N late; the
+                       commands that follow it wait their turn, and later commands for N are
+                       answered at once
   --late-select        answer AT+CPBS= late as well
   --late-by MS         how late (default 3000)
+  --echo-after-reopen off|on
+                       once the device is closed and opened again, echo is off (or on), after
+                       ATZ too, as if another phone had been put behind the same path
   --pin PIN            a SIM locked by PIN (4 to 8 digits): phonebook commands are refused
                        (SIM PIN required) until AT+CPIN="PIN"; AT+CPIN? says SIM PIN or READY
   --cpbr-after-ok MS   send the +CPBR lines of a read MS milliseconds after its OK
@@ -111,6 +117,10 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
             phone.wire_baud = number(option, value(), 0, 4'000'000);
         else if (option == "--late-at")
             phone.late_location = number(option, value(), 1, 250);
+        else if (option == "--late-once")
+            phone.late_once_location = number(option, value(), 1, 250);
+        else if (option == "--echo-after-reopen")
+            phone.echo_after_reopen = choice({"off", "on"}) == 1;
         else if (option == "--pin") {
             phone.pin = value();
             if (phone.pin.size() < 4 || phone.pin.size() > 8 ||
@@ -138,8 +148,9 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
         phone.fault = Location_Fault::error;
     if (fault_kind_given && phone.fault_location == 0)
         throw Usage_Error("--fault needs --fault-at");
-    if (late_delay_given && phone.late_location == 0 && !phone.late_select)
-        throw Usage_Error("--late-by needs --late-at or --late-select");
+    if (late_delay_given && phone.late_location == 0 && phone.late_once_location == 0 &&
+        !phone.late_select)
+        throw Usage_Error("--late-by needs --late-at, --late-once or --late-select");
     return options;
 }
 
