@@ -1,8 +1,12 @@
 #include "app/corvane_application.h"
 #include "app/program.h"
+#include "link/ending_signals.h"
 
 int main(int argc, char** argv) {
     corvane::Corvane_Application application(argc, argv);
+    // Asked to end by a signal, the program ends as when its window is closed, so that the port
+    // is closed and its lock file removed; a running operation finishes first.
+    const corvane::Ending_Signals ending([](int) { QCoreApplication::quit(); });
     corvane::Program program;
     // Closing the main window ends the program, even with the settings dialog still open.
     QObject::connect(&program.Form1(), &corvane::TForm1::closed, &application,
