@@ -1,6 +1,7 @@
 #include "app/corvane_application.h"
 #include "app/program.h"
 #include "app/program_arguments.h"
+#include "link/ending_signals.h"
 
 #include <iostream>
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
     corvane::Corvane_Application application(argc, argv);
     if (auto code = corvane::refuse_other_arguments({argv + 1, argv + argc}, std::cerr))
         return *code;
+    // Asked to end by a signal, the program ends as when its window is closed, so that the port
+    // is closed and its lock file removed; a running operation finishes first.
+    const corvane::Ending_Signals ending([](int) { QCoreApplication::quit(); });
     corvane::Program program;
     // Closing the main window ends the program, even with the settings dialog still open.
     QObject::connect(&program.Form1(), &corvane::TForm1::closed, &application,

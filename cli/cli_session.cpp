@@ -6,6 +6,7 @@
 #include "cli/tracing_line.h"
 #include "demo_port/demo_line.h"
 #include "link/comm_functions.h"
+#include "link/ending_signals.h"
 #include "link/port_opener.h"
 #include "link/qt_event_pump.h"
 #include "link/qt_phone_link.h"
@@ -152,6 +153,17 @@ private:
 
         const Port_Settings port_settings = settings();
         Port_Handle port;
+        Port_Handle traced;
+        // Stopped while it holds the port, the run lets the port go, so that no lock file stays
+        // to shut other programs out, and leaves the rest undone.
+        const Ending_Signals ending([&](int signal) {
+            Close_Port(traced);
+            Close_Port(port);
+            m_view.clear_progress();
+            trace_file.flush();
+            m_out.flush();
+            end_by_signal(signal);
+        });
         try {
             port = open_port(port_settings);
         } catch (const Error& e) {
@@ -160,7 +172,6 @@ private:
         if (!port.is_open())
             return report(port_not_open(operation, port));
 
-        Port_Handle traced;
         Tracing_Line* tracing = nullptr;
         if (m_line.trace) {
             auto line = std::make_unique<Tracing_Line>(port, trace_file);

@@ -160,6 +160,7 @@ exit codes:
   5  file error: a file that cannot be read or saved (the trace file included), a value
      a *.sim file cannot keep, or an entry that cannot be sent to the phone (then nothing
      is sent)
+Stopped by Ctrl-C or SIGTERM, it lets the port go and ends as stopped by that signal.
 
 On a failure, standard error says which command failed and why.
 )";

@@ -1,10 +1,15 @@
 #include "link/busy_port.h"
 
+#include "link/process_names.h"
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace corvane {
@@ -20,20 +25,13 @@ struct Process {
     std::string name;
 };
 
-std::string process_name(long id) {
-    std::ifstream comm("/proc/" + std::to_string(id) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
-
 // A running process other than this one, by its id.
 std::optional<Process> other_process(long id) {
-    if (id <= 0 || id == static_cast<long>(::getpid()))
+    if (id == static_cast<long>(::getpid()))
         return std::nullopt;
-    std::string name = process_name(id);
+    std::string name = program_name(id);
     if (name.empty())
-        return std::nullopt; // gone, and its lock file stale
+        return std::nullopt; // gone
     return Process{id, std::move(name)};
 }
 
@@ -44,30 +42,35 @@ std::optional<long> process_id(const fs::path& folder) {
     return std::stol(name);
 }
 
-std::string lock_file_name(const std::string& opened_as) {
-    std::string name = opened_as.starts_with("/dev/") ? opened_as.substr(5) : opened_as;
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    return "LCK.." + name;
+std::optional<Process> lock_file_holder(dev_t device, const std::vector<std::string>& folders) {
+    for (const Device_Lock& lock : locks_of_device(device, folders))
+        if (auto holder = other_process(lock.process))
+            return holder;
+    return std::nullopt;
 }
 
-// The holder's lock names the device by the name it was opened by: this one, or the device node
-// it leads to.
-std::optional<Process> lock_file_holder(const std::string& device,
-                                        const std::vector<std::string>& folders) {
-    std::vector<std::string> names{device};
-    std::error_code error;
-    if (const fs::path node = fs::canonical(device, error); !error && node != device)
-        names.push_back(node.string());
-    for (const std::string& name : names)
-        for (const std::string& folder : folders) {
-            std::ifstream lock(fs::path(folder) / lock_file_name(name));
-            long id = 0;
-            if (lock >> id)
-                if (auto holder = other_process(id))
-                    return holder;
-        }
+// A process with an advisory lock on the device node, from the system's table of locks: lines
+// such as "1: FLOCK  ADVISORY  WRITE 4711 00:1a:3 0 EOF", where 00:1a is the file system's
+// device number in hexadecimal and 3 the node's number in it.
+std::optional<Process> advisory_lock_holder(const struct stat& node) {
+    std::ifstream table("/proc/locks");
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.find("->") != std::string::npos)
+            continue; // a process waiting for the lock, not holding it
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, place;
+        long id = 0;
+        if (!(fields >> number >> kind >> mode >> access >> id >> place))
+            continue;
+        unsigned file_system_major = 0, file_system_minor = 0;
+        unsigned long inode = 0;
+        if (std::sscanf(place.c_str(), "%x:%x:%lu", &file_system_major, &file_system_minor,
+                        &inode) == 3 &&
+            makedev(file_system_major, file_system_minor) == node.st_dev && inode == node.st_ino)
+            if (auto holder = other_process(id))
+                return holder;
+    }
     return std::nullopt;
 }
 
@@ -91,10 +94,22 @@ std::optional<Process> open_file_holder(dev_t device) {
     return std::nullopt;
 }
 
+std::optional<Process> holder_of(const std::string& device,
+                                 const std::vector<std::string>& lock_folders) {
+    struct stat node {};
+    if (::stat(device.c_str(), &node) != 0 || !S_ISCHR(node.st_mode))
+        return std::nullopt;
+    if (auto holder = lock_file_holder(node.st_rdev, lock_folders))
+        return holder;
+    if (auto holder = advisory_lock_holder(node))
+        return holder;
+    return open_file_holder(node.st_rdev);
+}
+
 std::optional<Process> running(const std::string& name) {
     std::error_code error;
     for (const auto& folder : fs::directory_iterator("/proc", error))
-        if (const auto id = process_id(folder.path()); id && process_name(*id) == name)
+        if (const auto id = process_id(folder.path()); id && program_name(*id) == name)
             return Process{*id, name};
     return std::nullopt;
 }
@@ -116,17 +131,13 @@ const std::string modem_manager_remedy =
 std::string busy_port_reason(const std::string& device,
                              const std::vector<std::string>& lock_folders) {
     std::string why = device + ": in use by another program";
-    std::optional<Process> holder = lock_file_holder(device, lock_folders);
-    struct stat status {};
-    if (!holder && ::stat(device.c_str(), &status) == 0 && S_ISCHR(status.st_mode))
-        holder = open_file_holder(status.st_rdev);
-    if (holder) {
+    if (const auto holder = holder_of(device, lock_folders)) {
         why += " (" + holder->name + ", process " + std::to_string(holder->id) + ")";
         if (holder->name == modem_manager)
             why += "\n" + modem_manager_remedy;
         return why;
     }
-    // A modem manager runs as another user, so neither its lock nor its open files show.
+    // A modem manager runs as another user, so its open files do not show.
     if (const auto manager = running(modem_manager))
         why += "\n" + named(*manager) + " is running and may hold it. " + modem_manager_remedy;
     return why;

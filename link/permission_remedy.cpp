@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <grp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvane {
@@ -14,11 +13,16 @@ std::string permission_remedy(const std::string& device) {
     if (::stat(device.c_str(), &status) != 0)
         return {};
     const group* owner = ::getgrgid(status.st_gid);
-    if (!owner || !owner->gr_name)
-        return "Ask for read and write access to " + device + ".";
-    const std::string name = owner->gr_name;
-    return "The group \"" + name + "\" owns " + device +
-           ": add your user to it (sudo usermod -aG " + name +
+    return permission_remedy(device, status, owner && owner->gr_name ? owner->gr_name : "");
+}
+
+std::string permission_remedy(const std::string& device, const struct stat& status,
+                              const std::string& group_name) {
+    const bool group_may_use = (status.st_mode & S_IRGRP) && (status.st_mode & S_IWGRP);
+    if (!group_may_use || status.st_gid == 0 || group_name.empty())
+        return "Ask an administrator for read and write access to " + device + ".";
+    return "The group \"" + group_name + "\" owns " + device +
+           ": add your user to it (sudo usermod -aG " + group_name +
            " $USER), then log out and in again.";
 }
 

@@ -1,6 +1,7 @@
 #include "link/qt_serial_line.h"
 
 #include "link/busy_port.h"
+#include "link/stale_lock.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -30,16 +31,42 @@ QSerialPort::Parity qt_parity(Line_Parity parity) {
     return QSerialPort::NoParity;
 }
 
-std::string in_use(const std::string& device) {
-    return busy_port_reason(device);
+enum class Refusal { locked, busy, other };
+
+// Qt reports both a lock file it cannot take and a device that another program opened for itself
+// alone (which only root may open as well) as permission errors; their texts tell them apart.
+Refusal refusal_of(const QSerialPort& port) {
+    if (port.error() != QSerialPort::PermissionError)
+        return Refusal::other;
+    if (port.errorString() == QSerialPort::tr("Permission error while locking the device"))
+        return Refusal::locked;
+    if (port.errorString() == qt_error_string(EBUSY))
+        return Refusal::busy;
+    return Refusal::other;
 }
 
 std::string open_failure(const std::string& device, const QSerialPort& port) {
-    // Qt reports a port held by another program as a failure to lock it.
-    if (port.error() == QSerialPort::PermissionError &&
-        port.errorString().contains(QLatin1String("lock")))
-        return in_use(device);
+    if (refusal_of(port) != Refusal::other)
+        return busy_port_reason(device);
     return device + ": " + port.errorString().toStdString();
+}
+
+// Qt removes a lock file whose process has ended itself, but only where the file is in its own
+// form and the user may remove it. Any other such file is looked at here.
+bool open_port(QSerialPort& port, const std::string& device, std::string& why) {
+    if (port.open(QIODevice::ReadWrite))
+        return true;
+    if (refusal_of(port) == Refusal::locked)
+        if (const auto stale = stale_lock_of(device)) {
+            if (!remove_stale_lock(*stale)) {
+                why = stale_lock_reason(device, *stale);
+                return false;
+            }
+            if (port.open(QIODevice::ReadWrite))
+                return true;
+        }
+    why = open_failure(device, port);
+    return false;
 }
 
 // Qt locks the name the port was opened by. Every name of one device shares its open file, so a
@@ -68,13 +95,11 @@ std::unique_ptr<Qt_Serial_Line> Qt_Serial_Line::open(const std::string& device, 
 
 bool Qt_Serial_Line::open_device(std::string& why) {
     m_port.setPortName(QFile::decodeName(QByteArray::fromStdString(m_device)));
-    if (!m_port.open(QIODevice::ReadWrite)) {
-        why = open_failure(m_device, m_port);
+    if (!open_port(m_port, m_device, why))
         return false;
-    }
     if (!lock_device(m_port)) {
         m_port.close();
-        why = in_use(m_device);
+        why = busy_port_reason(m_device);
         return false;
     }
     why.clear();

@@ -19,7 +19,8 @@ namespace corvane {
 class Qt_Serial_Line final : public Serial_Line {
 public:
     // nullptr when the device cannot be opened, with the system's reason in `why`. A baud rate or
-    // modem-line setting the device refuses is no failure: the line keeps what it had.
+    // modem-line setting the device refuses is no failure: the line keeps what it had. A lock
+    // file left by a program that has ended is removed where this user may (see stale_lock.h).
     static std::unique_ptr<Qt_Serial_Line> open(const std::string& device, std::int32_t baud,
                                                 Line_Parity parity, std::string& why);
     ~Qt_Serial_Line() override;

@@ -1,5 +1,7 @@
 #include "link/serial_device.h"
 
+#include "link/process_names.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,8 +104,10 @@ std::optional<std::string> session_of_terminal(dev_t number) {
             continue;
         const auto process = process_stat((folder.path() / "stat").string());
         if (process && !process->ended && process->terminal == number &&
-            std::to_string(process->session) == id)
-            return process->name + " (process " + id + ")";
+            std::to_string(process->session) == id) {
+            const std::string name = program_name(process->session);
+            return (name.empty() ? process->name : name) + " (process " + id + ")";
+        }
     }
     return std::nullopt;
 }

@@ -1,10 +1,12 @@
 // The command-line programmer run as a process against the simulated phone on a pseudo-terminal.
 #include "model/main_form_model.h"
+#include "phone/pseudo_terminal.h"
 #include "tests/cli/run_corvane.h"
 #include "tests/link/pty_phone.h"
 #include "tests/support/phonebooks.h"
 #include "tests/support/read_until.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/stopped_program.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -288,6 +291,19 @@ TEST(Command_Line_Programmer, a_device_another_program_holds_under_any_name_is_i
                          std::to_string(getpid()) + ")\n");
     EXPECT_EQ(phone.phonebook().find(81)->number, configuration[0]) << "the SIM was touched";
     close(held);
+}
+
+TEST(Command_Line_Programmer, stopped_by_a_signal_it_lets_the_port_go_and_ends_as_stopped) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        Pseudo_Terminal silent; // no phone: the first command waits out its whole limit
+        const Stopped_Program run = stop_while_holding(
+            CORVANE_PATH, {"erase", "--port", silent.device_path(), "--timeout", "5000"},
+            silent.device_path(), signal);
+        EXPECT_TRUE(run.held) << signal;
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal)
+            << signal << ": status " << run.status;
+        EXPECT_FALSE(run.lock_left) << signal;
+    }
 }
 
 TEST(Command_Line_Programmer, a_trace_holds_every_command_and_answer_line) {
@@ -566,8 +582,9 @@ TEST(Command_Line_Programmer, a_new_run_does_not_take_the_late_answer_of_the_run
         for (int n = 81; n <= 96; ++n)
             held.push_back(phone.phonebook().find(n)->number);
         EXPECT_EQ(held, expected);
-        EXPECT_NE(read_bytes(dir / "second.log")
-                      .find(" ! set aside: OK (it came before the answer to AT+CPBS?)\n"),
+        // Before the question was sent, or after it and before its answer, as the late answer
+        // and the second run's start fall.
+        EXPECT_NE(read_bytes(dir / "second.log").find(" ! set aside: OK (it came before the "),
                   std::string::npos)
             << read_bytes(dir / "second.log");
     }

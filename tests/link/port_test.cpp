@@ -1,11 +1,12 @@
 #include "demo_port/demo_line.h"
 #include "link/comm_functions.h"
 #include "link/line_parity.h"
-#include "link/permission_remedy.h"
 #include "link/port_names.h"
 #include "link/port_opener.h"
 #include "model/error.h"
+#include "tests/link/free_terminal.h"
 #include "tests/link/pty_phone.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 using namespace corvane;
@@ -98,8 +98,8 @@ TEST(Open_Port, a_port_that_cannot_be_opened_gives_the_failed_value_and_its_reas
     EXPECT_TRUE(handle.is_none());
 
     // Not a serial device at all.
-    const auto plain = std::filesystem::path(testing::TempDir()) / "not_a_port";
-    std::filesystem::remove(plain);
+    const test_support::Temp_Folder folder;
+    const auto plain = folder / "not_a_port";
     std::filesystem::create_directories(plain);
     EXPECT_TRUE(Open_Port(plain.string(), "9600", "None").is_invalid());
 
@@ -126,25 +126,42 @@ TEST(Open_Port, a_port_that_cannot_be_opened_gives_the_failed_value_and_its_reas
 }
 
 TEST(Open_Port, any_two_names_of_one_device_exclude_each_other_until_it_is_closed) {
-    Pty_Phone phone;
+    const test_support::Free_Terminal line;
+    test_support::hand_to_unprivileged(line.device_path());
     const test_support::Temp_Folder folder;
     const std::string by_id = (folder / "usb-modem-if00").string();
     const std::string chained = (folder / "modem").string();
-    std::filesystem::create_symlink(phone.path(), by_id);
+    std::filesystem::create_symlink(line.device_path(), by_id);
     std::filesystem::create_symlink(by_id, chained);
 
-    const std::string names[] = {phone.path(), by_id, chained};
+    const std::string names[] = {line.device_path(), by_id, chained};
+    std::string expected;
     for (const std::string& first_name : names)
-        for (const std::string& second_name : names) {
-            Port_Handle first = Open_Port(first_name, "9600", "None");
-            ASSERT_TRUE(first.is_open()) << first_name << ": " << first.failure();
-            Port_Handle second = Open_Port(second_name, "9600", "None");
-            EXPECT_TRUE(second.is_invalid()) << first_name << " then " << second_name;
-            EXPECT_EQ(second.failure(), second_name + ": in use by another program");
-            Close_Port(first);
-            second = Open_Port(second_name, "9600", "None");
-            EXPECT_TRUE(second.is_open()) << second_name << ": " << second.failure();
-        }
+        for (const std::string& second_name : names)
+            expected += first_name + ", then " + second_name + ": " + second_name +
+                        ": in use by another program; opened once the first was closed\n";
+    // As a user without root's rights, whom the system keeps out of a device that is open for
+    // one program alone before any lock is looked at.
+    const auto outcome = test_support::ask_in_child(
+        true, [] {},
+        [&] {
+            std::string said;
+            for (const std::string& first_name : names)
+                for (const std::string& second_name : names) {
+                    Port_Handle first = Open_Port(first_name, "9600", "None");
+                    if (!first.is_open())
+                        return said + first_name + ": " + first.failure();
+                    Port_Handle second = Open_Port(second_name, "9600", "None");
+                    said += first_name + ", then " + second_name + ": " + second.failure();
+                    Close_Port(first);
+                    second = Open_Port(second_name, "9600", "None");
+                    said += second.is_open() ? "; opened once the first was closed\n"
+                                             : "; still refused: " + second.failure() + "\n";
+                }
+            return said;
+        });
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.answer, expected);
 }
 
 TEST(Open_Port, a_bad_baud_text_raises_the_conversion_error_before_anything_is_opened) {
@@ -187,19 +204,6 @@ TEST(Port_Opener, the_demo_port_is_the_phone_the_program_provides) {
     provide_demo_port(other_ports, other);
     handle = ports.Open_Port("DEMO", "9600", "None");
     EXPECT_TRUE(other_ports.Open_Port("DEMO", "9600", "None").is_open());
-}
-
-TEST(Open_Port, a_device_this_user_may_not_open_names_the_group_to_join) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may open every device";
-    const auto device = std::filesystem::path(testing::TempDir()) / "corvane_ttyLocked";
-    std::filesystem::remove(device);
-    std::ofstream(device).put('x');
-    std::filesystem::permissions(device, std::filesystem::perms::owner_read);
-    const std::string remedy = permission_remedy(device.string());
-    EXPECT_NE(remedy.find("usermod -aG"), std::string::npos) << remedy;
-    EXPECT_NE(Open_Port(device.string(), "9600", "None").failure().find(remedy), std::string::npos);
-    std::filesystem::remove(device);
 }
 
 TEST(Close_Port, bytes_received_and_not_read_are_thrown_away) {

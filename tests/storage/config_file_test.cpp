@@ -4,6 +4,7 @@
 #include "storage/config_file.h"
 #include "storage/posix_file.h"
 #include "tests/storage/storage_test_support.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 

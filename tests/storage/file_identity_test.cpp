@@ -1,6 +1,7 @@
 // A save keeps the file the one its users know, by whichever route it takes.
 #include "storage/file_replacement.h"
 #include "tests/storage/storage_test_support.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 

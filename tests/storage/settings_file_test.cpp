@@ -2,6 +2,7 @@
 #include "model/port_settings.h"
 #include "storage/settings_file.h"
 #include "tests/storage/storage_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "storage/config_file.h"
 #include "storage/sim_backups.h"
 #include "tests/storage/storage_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>

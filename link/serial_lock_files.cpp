@@ -1,0 +1,99 @@
+#include "link/serial_lock_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view lock_prefix = "LCK..";
+
+std::string lock_file_name(const std::string& opened_as) {
+    std::string name = opened_as.starts_with("/dev/") ? opened_as.substr(5) : opened_as;
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    return std::string(lock_prefix) + name;
+}
+
+bool is_device(const fs::path& path, dev_t number) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode) &&
+           status.st_rdev == number;
+}
+
+// A lock file's name has every '/' of the path turned into '_', so each '_' may stand for
+// either. The folders that exist tell which: only a '_' after the name of a folder may be a '/'.
+// So the search goes no further than the folders there are, whatever a name in a folder that
+// everyone may write holds.
+bool spelt_path_is(const fs::path& folder, std::string_view rest,
+                   const std::function<bool(const fs::path&)>& wanted) {
+    for (std::size_t cut = rest.find('_'); cut != std::string_view::npos;
+         cut = rest.find('_', cut + 1)) {
+        const std::string_view name = rest.substr(0, cut);
+        if (name == "." || name == "..")
+            continue;
+        const fs::path inner = folder / std::string(name);
+        std::error_code error;
+        if (cut > 0 && fs::is_directory(inner, error) &&
+            spelt_path_is(inner, rest.substr(cut + 1), wanted))
+            return true;
+    }
+    return wanted(folder / std::string(rest));
+}
+
+// Whether the lock file's name is that of a path to the device: /dev/ was left out of the name,
+// and an outer path begins with the '_' of its leading '/'.
+bool names_device(std::string_view lock_name, dev_t number) {
+    if (!lock_name.starts_with(lock_prefix))
+        return false;
+    const std::string_view spelt = lock_name.substr(lock_prefix.size());
+    const auto is_it = [number](const fs::path& path) { return is_device(path, number); };
+    return spelt_path_is("/dev", spelt, is_it) ||
+           (spelt.starts_with('_') && spelt_path_is("/", spelt.substr(1), is_it));
+}
+
+} // namespace
+
+std::string lock_file_of(const std::string& opened_as, const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        const std::string path = (fs::path(folder) / lock_file_name(opened_as)).string();
+        if (::access(folder.c_str(), R_OK) == 0 &&
+            (::access(path.c_str(), F_OK) == 0 || ::access(folder.c_str(), W_OK) == 0))
+            return path;
+    }
+    return {};
+}
+
+std::optional<long> lock_file_process(const std::string& path) {
+    std::ifstream lock(path);
+    long id = 0;
+    if (lock >> id && id > 0)
+        return id;
+    return std::nullopt;
+}
+
+std::vector<Device_Lock> locks_of_device(dev_t number, const std::vector<std::string>& folders) {
+    std::vector<Device_Lock> locks;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (const auto& file : fs::directory_iterator(folder, error)) {
+            const std::string path = file.path().string();
+            if (!names_device(file.path().filename().string(), number))
+                continue;
+            if (const auto id = lock_file_process(path))
+                locks.push_back({path, *id});
+        }
+    }
+    return locks;
+}
+
+} // namespace corvane

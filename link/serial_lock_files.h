@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace corvane {
+
+// The serial lock files that programs leave while they hold a port: LCK..ttyUSB0 for a port
+// opened as /dev/ttyUSB0, LCK.._tmp_modem for one opened as /tmp/modem, the holder's process id
+// on the first line. The serial layer takes such a file for the name a port is opened by, and
+// other serial programs take theirs, each in the first of these folders it may use.
+inline const std::vector<std::string> serial_lock_folders{
+    "/var/lock", "/etc/locks", "/var/spool/locks",  "/var/spool/uucp",
+    "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
+
+// The lock file that an opener of `opened_as` takes, as the serial layer picks it: in the first
+// folder it may read where that file is already, or which it may write. Empty when none fits.
+std::string lock_file_of(const std::string& opened_as,
+                         const std::vector<std::string>& folders = serial_lock_folders);
+
+// The process id on the lock file's first line, in the serial layer's form ("4711") or the
+// older one ("      4711", maybe followed by the program and the user).
+std::optional<long> lock_file_process(const std::string& path);
+
+struct Device_Lock {
+    std::string path; // the lock file
+    long process = 0;
+};
+
+// The lock files in `folders` that lock the character device `number` by any of its names.
+std::vector<Device_Lock> locks_of_device(dev_t number, const std::vector<std::string>& folders);
+
+} // namespace corvane

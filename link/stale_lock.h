@@ -1,0 +1,31 @@
+#pragma once
+
+#include "link/serial_lock_files.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// A serial lock file left behind by a program that ended without letting its port go (it
+// crashed, or was killed): it still keeps every other program from the port.
+struct Stale_Lock {
+    std::string path;
+    long process = 0;
+};
+
+// The lock file an opener of `opened_as` must take, when the process that left it has ended.
+std::optional<Stale_Lock>
+stale_lock_of(const std::string& opened_as,
+              const std::vector<std::string>& folders = serial_lock_folders);
+
+// Removes the lock file where this user may; false when it stays.
+bool remove_stale_lock(const Stale_Lock& lock);
+
+// Why `device` cannot be opened while the lock file stays, with what to do about it:
+// "/dev/ttyUSB0: locked by the stale lock file /var/lock/LCK..ttyUSB0 of process 4711, which has
+// ended", and on a line of its own who may remove it.
+std::string stale_lock_reason(const std::string& device, const Stale_Lock& lock);
+
+} // namespace corvane

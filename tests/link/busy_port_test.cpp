@@ -1,0 +1,211 @@
+// Who holds a busy port, told to a user without root's rights as to root: the system keeps such
+// a user out of a device another program opened for itself alone before any lock is looked at,
+// and shows it only some of what other users' processes hold.
+#include "link/busy_port.h"
+#include "link/comm_functions.h"
+#include "link/serial_lock_files.h"
+#include "tests/link/free_terminal.h"
+#include "tests/link/port_holder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include <unistd.h>
+
+using namespace corvane;
+using namespace corvane::test_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string in_use = ": in use by another program";
+
+std::string holder_named(const std::string& name, long id) {
+    return " (" + name + ", process " + std::to_string(id) + ")";
+}
+
+// What `ask` answers in a child process run as a user without root's rights.
+std::string asked_unprivileged(const std::function<std::string()>& ask) {
+    const Child_Outcome outcome = ask_in_child(
+        true, [] {}, ask);
+    EXPECT_EQ(outcome.skipped + outcome.error, "");
+    return outcome.answer;
+}
+
+// Why `device` cannot be opened, or "opened".
+std::string open_answer(const std::string& device) {
+    Port_Handle port = Open_Port(device, "9600", "None");
+    return port.is_open() ? std::string("opened") : port.failure();
+}
+
+std::string opened_unprivileged(const std::string& device) {
+    return asked_unprivileged([&] { return open_answer(device); });
+}
+
+// A pseudo-terminal that the unprivileged user may open, by its node and by a link to it.
+struct Two_Names {
+    Two_Names() {
+        fs::create_symlink(node, link);
+        hand_to_unprivileged(node);
+    }
+    Free_Terminal line;
+    Temp_Folder folder;
+    const std::string node = line.device_path();
+    const std::string link = (folder / "usb-modem-if00").string();
+};
+
+} // namespace
+
+TEST(Busy_Port, a_device_held_under_another_name_is_in_use_by_its_holder_by_name_and_id) {
+    enum class Holding { this_test, program_like_this_one, program_with_a_long_name };
+    for (const Holding holding :
+         {Holding::this_test, Holding::program_like_this_one, Holding::program_with_a_long_name})
+        for (const bool link_held : {true, false}) {
+            Two_Names names;
+            const std::string& held = link_held ? names.link : names.node;
+            const std::string& asked = link_held ? names.node : names.link;
+            Port_Handle own;
+            std::optional<Port_Holder> like_this_one;
+            std::optional<Holder> long_named;
+            std::string said;
+            switch (holding) {
+            case Holding::this_test:
+                own = Open_Port(held, "9600", "None");
+                ASSERT_TRUE(own.is_open()) << own.failure();
+                said = holder_named("link_tests", ::getpid());
+                break;
+            case Holding::program_like_this_one:
+                said =
+                    holder_named("modem-holder", like_this_one.emplace(held, "modem-holder").id());
+                break;
+            case Holding::program_with_a_long_name:
+                // Locked and kept for itself alone, with no lock file.
+                said = holder_named("Corvane_Programmer",
+                                    long_named.emplace(held, "Corvane_Programmer").id());
+                break;
+            }
+            EXPECT_EQ(opened_unprivileged(asked), asked + in_use + said) << held << " held";
+        }
+}
+
+TEST(Busy_Port, a_lock_file_of_any_name_of_the_device_names_its_process_while_it_runs) {
+    Free_Terminal locked, other;
+    const Holder holder(other.device_path(), "modem-holder");
+    const Temp_Folder locks, links;
+    fs::create_symlink(locked.device_path(), links / "modem");
+    const auto lock_name = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '_');
+        return "LCK.." + (path.starts_with("_dev_") ? path.substr(5) : path);
+    };
+    const std::string node_lock = lock_name(locked.device_path());
+    const std::string link_lock = lock_name((links / "modem").string());
+    const std::string id = std::to_string(holder.id());
+    const std::string named = holder_named("modem-holder", holder.id());
+    const struct {
+        std::string file;
+        std::string text; // "self" for the asking process's own id
+        std::string said;
+    } cases[] = {
+        {node_lock, id + "\nmodem-holder\nhost\n", named},
+        {link_lock, id + "\nmodem-holder\nhost\n", named},
+        {node_lock, "      " + id + " minicom root\n", named},
+        {node_lock, "self", ""},
+        {node_lock, " 999999999\n", ""},
+        {node_lock, "modem-holder\n", ""},
+        {lock_name(other.device_path()), id + "\n", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string reason = asked_unprivileged([&] {
+            write_bytes(locks / c.file, c.text == "self" ? std::to_string(::getpid()) : c.text);
+            return busy_port_reason(locked.device_path(), {locks.path().string()});
+        });
+        fs::remove(locks / c.file);
+        // The first line; a second one may guess at a modem manager running on this machine.
+        EXPECT_EQ(reason.substr(0, reason.find('\n')), locked.device_path() + in_use + c.said)
+            << c.file << ": " << c.text;
+    }
+}
+
+TEST(Busy_Port, a_modem_manager_that_holds_or_may_hold_the_device_comes_with_the_remedy) {
+    const std::string remedy = "ModemManager takes USB modems as they are plugged in: stop it "
+                               "while you program (sudo systemctl stop ModemManager), or keep it "
+                               "away from this adapter for good with a udev rule that sets "
+                               "ENV{ID_MM_DEVICE_IGNORE}=\"1\" for it.";
+    {
+        Free_Terminal held;
+        hand_to_unprivileged(held.device_path());
+        const Holder manager(held.device_path(), "ModemManager");
+        EXPECT_EQ(opened_unprivileged(held.device_path()),
+                  held.device_path() + in_use + holder_named("ModemManager", manager.id()) + "\n" +
+                      remedy);
+    }
+    // Held where the system does not tell, while a modem manager runs.
+    Free_Terminal held;
+    const Holder manager("", "ModemManager");
+    const std::string reason =
+        asked_unprivileged([&] { return busy_port_reason(held.device_path(), {}); });
+    EXPECT_EQ(reason.substr(0, reason.find('\n') + 1), held.device_path() + in_use + "\n");
+    EXPECT_TRUE(reason.ends_with(" is running and may hold it. " + remedy)) << reason;
+}
+
+namespace {
+
+// Lock files of a process that has ended: the serial layer's own, as a program killed on this
+// machine leaves it, and the older form, here with the program and the user.
+std::vector<std::string> stale_forms() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return {"999999999\nCorvane_Programmer\n" + std::string(host) + "\n",
+            "  999999999 minicom nobody\n"};
+}
+
+} // namespace
+
+TEST(Stale_Lock, a_lock_file_whose_process_has_ended_is_removed_and_the_port_opened) {
+    for (const std::string& form : stale_forms())
+        for (const bool by_link : {false, true}) {
+            Two_Names names;
+            const std::string opened = by_link ? names.link : names.node;
+            const std::string lock = lock_file_of(opened);
+            ASSERT_FALSE(lock.empty());
+            write_bytes(lock, form);
+            hand_to_unprivileged(lock);
+            const auto may_remove = [&] {
+                if (::access(fs::path(lock).parent_path().c_str(), W_OK) != 0)
+                    throw Child_Skip("this user may not remove files from " + lock);
+            };
+            const Child_Outcome outcome =
+                ask_in_child(true, may_remove, [&] { return open_answer(opened); });
+            const bool removed = !fs::exists(lock);
+            fs::remove(lock);
+            if (!outcome.skipped.empty())
+                GTEST_SKIP() << outcome.skipped;
+            EXPECT_EQ(outcome.error, "");
+            EXPECT_EQ(outcome.answer, "opened") << form;
+            EXPECT_TRUE(removed) << form;
+        }
+}
+
+TEST(Stale_Lock, a_stale_lock_file_of_another_user_is_named_with_the_remedy) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can leave a lock file for another user here";
+    for (const std::string& form : stale_forms()) {
+        Two_Names names;
+        const std::string lock = lock_file_of(names.link);
+        ASSERT_FALSE(lock.empty());
+        write_bytes(lock, form);
+        EXPECT_EQ(opened_unprivileged(names.link),
+                  names.link + ": locked by the stale lock file " + lock +
+                      " of process 999999999, which has ended\nIt is not yours to remove: ask an "
+                      "administrator to remove it (sudo rm " +
+                      lock + ").")
+            << form;
+        EXPECT_TRUE(fs::exists(lock));
+        fs::remove(lock);
+    }
+}
