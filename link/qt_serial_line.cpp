@@ -1,13 +1,13 @@
 #include "link/qt_serial_line.h"
 
 #include "link/busy_port.h"
+#include "link/device_lock.h"
 #include "link/stale_lock.h"
 
 #include <QFile>
 #include <QMetaObject>
 
 #include <cerrno>
-#include <sys/file.h>
 
 namespace corvane {
 
@@ -69,12 +69,6 @@ bool open_port(QSerialPort& port, const std::string& device, std::string& why) {
     return false;
 }
 
-// Qt locks the name the port was opened by. Every name of one device shares its open file, so a
-// lock on the descriptor keeps out an opener that came by a symlink or by the node itself.
-bool lock_device(QSerialPort& port) {
-    return ::flock(static_cast<int>(port.handle()), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-}
-
 } // namespace
 
 Qt_Serial_Line::Qt_Serial_Line(std::string device, std::int32_t baud, Line_Parity parity)
@@ -97,7 +91,7 @@ bool Qt_Serial_Line::open_device(std::string& why) {
     m_port.setPortName(QFile::decodeName(QByteArray::fromStdString(m_device)));
     if (!open_port(m_port, m_device, why))
         return false;
-    if (!lock_device(m_port)) {
+    if (!lock_open_device(m_port.handle())) {
         m_port.close();
         why = busy_port_reason(m_device);
         return false;
