@@ -70,34 +70,27 @@ TEST(Phonebook_Operations, a_full_write_and_a_full_erase_reach_the_phone) {
 }
 
 TEST(Phonebook_Operations, each_failure_stops_at_its_command_with_its_status) {
-    struct Case {
-        Op op;
+    struct Fault {
         std::function<void(Phone_Options&)> configure;
         const char* status;
         int stop_at; // the entry refused, 0 for the select command
     };
-    auto select_error = [](Phone_Options& o) { o.select_error = true; };
-    auto select_silence = [](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = ""; };
-    auto error_at_85 = [](Phone_Options& o) {
-        o.fault_location = 85, o.fault = Location_Fault::error;
+    const Fault faults[] = {
+        {[](Phone_Options& o) { o.select_error = true; }, "Phone error", 0},
+        {[](Phone_Options& o) { o.scripted_answers["AT+CPBS=\"SM\""] = ""; }, "Connection error",
+         0},
+        {[](Phone_Options& o) { o.fault_location = 85, o.fault = Location_Fault::error; },
+         "Phone error", 85},
+        {[](Phone_Options& o) { o.fault_location = 85, o.fault = Location_Fault::cme_100; },
+         "Phone error", 85},
     };
-    auto cme_at_85 = [](Phone_Options& o) {
-        o.fault_location = 85, o.fault = Location_Fault::cme_100;
+    struct Case : Fault {
+        Op op;
     };
-    const Case cases[] = {
-        {Op::read, select_error, "Phone error", 0},
-        {Op::read, select_silence, "Connection error", 0},
-        {Op::read, error_at_85, "Phone error", 85},
-        {Op::read, cme_at_85, "Phone error", 85},
-        {Op::write, select_error, "Phone error", 0},
-        {Op::write, select_silence, "Connection error", 0},
-        {Op::write, error_at_85, "Phone error", 85},
-        {Op::write, cme_at_85, "Phone error", 85},
-        {Op::erase, select_error, "Phone error", 0},
-        {Op::erase, select_silence, "Connection error", 0},
-        {Op::erase, error_at_85, "Phone error", 85},
-        {Op::erase, cme_at_85, "Phone error", 85},
-    };
+    std::vector<Case> cases;
+    for (Op op : {Op::read, Op::write, Op::erase})
+        for (const Fault& fault : faults)
+            cases.push_back({fault, op});
     for (const auto& c : cases) {
         Phone_Options options;
         c.configure(options);
