@@ -95,6 +95,7 @@ Verdict At_Exchange::transact(std::int32_t limit, bool aligning) {
     for (char byte : Command_Text)
         if (Serial_Line* line = m_port_handle.line())
             line->write_byte(byte);
+    remember('>', command_line());
     m_phase = Phase::waiting;
     Read_Answer();
 
@@ -117,10 +118,18 @@ Verdict At_Exchange::verdict_of_command() const {
     verdict.limit = Answer_Limit;
     if (const Serial_Line* line = m_port_handle.line(); line && Timed_Out)
         verdict.device_gone = line->gone_reason();
+    if (Timed_Out)
+        verdict.last_lines.assign(m_exchanged.begin(), m_exchanged.end());
     verdict.kind = Got_OK      ? Verdict::Kind::ok
                    : Got_ERROR ? Verdict::Kind::error
                                : Verdict::Kind::timed_out;
     return verdict;
+}
+
+void At_Exchange::remember(char direction, const std::string& line) {
+    if (m_exchanged.size() == evidence_lines)
+        m_exchanged.pop_front();
+    m_exchanged.push_back(std::string{direction, ' '} + line.substr(0, 200));
 }
 
 void At_Exchange::learn_line_identity() {
@@ -227,6 +236,8 @@ void At_Exchange::take(char byte) {
 }
 
 void At_Exchange::take_line(const std::string& line) {
+    if (!line.empty())
+        remember('<', line);
     // Lines taken in while the held final line waits for its quiet spell come after it.
     if (m_phase == Phase::waiting)
         Last_Line = line;

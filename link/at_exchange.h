@@ -24,6 +24,9 @@ struct Verdict {
     std::string final_line;  // the phone's line that ended the wait; empty after a time-out
     std::int32_t limit = 0;  // the answer limit the command had, in milliseconds
     std::string device_gone; // why no answer could come: the device went away
+    // After a time-out: the last lines that went over the wire, oldest first, each marked "> "
+    // (sent) or "< " (received), the evidence of what the phone did instead of answering.
+    std::vector<std::string> last_lines;
 
     bool ok() const { return kind == Kind::ok; }
 };
@@ -100,6 +103,8 @@ public:
     // Commands that timed out and whose answers have not come yet.
     std::size_t owed_answers() const { return m_matcher.owed_answers(); }
 
+    // How many lines exchanged a time-out's verdict keeps as its evidence.
+    static constexpr std::size_t evidence_lines = 6;
     // A line longer than this can be no answer worth keeping; the bytes beyond are dropped, so a
     // line that never ends cannot eat the memory.
     static constexpr std::size_t line_capacity = 64 * 1024;
@@ -136,6 +141,7 @@ private:
     void take_line(const std::string& line);
     Verdict verdict_of_command() const;
     void learn_line_identity();
+    void remember(char direction, const std::string& line);
     void set_verdict(const std::string& final_line);
     bool verdict() const { return Got_OK || Got_ERROR || Timed_Out; }
     std::string command_line() const;
@@ -155,6 +161,7 @@ private:
     Answer_Matcher m_matcher;
     const Serial_Line* m_learnt_on = nullptr; // the line the matcher has learnt about
     std::string m_cpbr_line_before;
+    std::deque<std::string> m_exchanged; // the last lines sent and received, for the evidence
     std::string m_final_line;
     int m_awaited_location = 0;
     bool m_awaited_line_came = false;

@@ -1,6 +1,7 @@
 #include "link/failure_reason.h"
 
 #include "link/answer_lines.h"
+#include "model/escaped_text.h"
 
 #include <array>
 #include <cstdio>
@@ -33,6 +34,16 @@ constexpr std::array<std::pair<const char*, const char*>, 7> pin_states{{
     {"PH-NET PIN", "The phone is locked to another network: unlock it and try again."},
 }};
 
+// What went over the wire last, on lines of its own, escaped: a phone's bytes can be anything.
+std::string evidence(const Verdict& verdict) {
+    if (verdict.last_lines.empty())
+        return {};
+    std::string text = "\nThe last lines exchanged:";
+    for (const std::string& line : verdict.last_lines)
+        text += "\n" + escaped_text(line);
+    return text;
+}
+
 } // namespace
 
 std::string failure_reason(const Verdict& verdict, const std::string& purpose) {
@@ -47,11 +58,13 @@ std::string failure_reason(const Verdict& verdict, const std::string& purpose) {
     }
     if (!verdict.device_gone.empty())
         return "No answer to " + verdict.command + " (" + purpose + "): " + verdict.device_gone +
-               ". Plug it in again; it is taken up again at the next operation.";
+               ". Plug it in again; it is taken up again at the next operation." +
+               evidence(verdict);
     return "No answer to " + verdict.command + " (" + purpose + ") within " +
            seconds(verdict.limit) +
            ". Check that the port is the one the phone is on, that the baud rate is the phone's, "
-           "that the phone is switched on, and the cable.";
+           "that the phone is switched on, and the cable." +
+           evidence(verdict);
 }
 
 std::string pin_query_command() {

@@ -102,6 +102,11 @@ TEST_P(Fault_Matrix_Op, every_failure_of_the_phone) {
             EXPECT_TRUE(outcome.command.starts_with(command_start(op, fault.stop_at)))
                 << outcome.command;
             EXPECT_TRUE(outcome.reason.starts_with(fault.reason_start)) << outcome.reason;
+            if (fault.kind == Kind::connection_error) {
+                // The evidence: what went over the wire last, ending with the unanswered command.
+                EXPECT_NE(outcome.reason.find("\nThe last lines exchanged:\n"), std::string::npos);
+                EXPECT_TRUE(outcome.reason.ends_with("\n> " + outcome.command)) << outcome.reason;
+            }
             if (fault.stop_at != 0) {
                 EXPECT_NE(outcome.reason.find(outcome.command + " (entry " +
                                               std::to_string(fault.stop_at) + ")"),
