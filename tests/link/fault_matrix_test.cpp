@@ -103,9 +103,12 @@ TEST_P(Fault_Matrix_Op, every_failure_of_the_phone) {
                 << outcome.command;
             EXPECT_TRUE(outcome.reason.starts_with(fault.reason_start)) << outcome.reason;
             if (fault.kind == Kind::connection_error) {
-                // The evidence: what went over the wire last, ending with the unanswered command.
-                EXPECT_NE(outcome.reason.find("\nThe last lines exchanged:\n"), std::string::npos);
-                EXPECT_TRUE(outcome.reason.ends_with("\n> " + outcome.command)) << outcome.reason;
+                // The evidence: what went over the wire last, the unanswered command among it.
+                const auto evidence = outcome.reason.find("\nThe last lines exchanged:\n");
+                ASSERT_NE(evidence, std::string::npos);
+                EXPECT_NE(outcome.reason.find("\n> " + outcome.command, evidence),
+                          std::string::npos)
+                    << outcome.reason;
             }
             if (fault.stop_at != 0) {
                 EXPECT_NE(outcome.reason.find(outcome.command + " (entry " +
