@@ -200,3 +200,41 @@ TEST(Late_Answers, a_refusal_is_a_phone_error_at_once_with_its_reason) {
     EXPECT_EQ(program.view.status, "Phone error");
     EXPECT_EQ(program.entries(), Programmer(phone, limit).entries());
 }
+
+TEST(Late_Answers, a_modem_swapped_for_one_with_another_echo_behind_the_same_port_is_served) {
+    struct Case {
+        const char* what;
+        bool echo_before;
+        bool reopened; // the port is closed and opened again at the same path between the two
+    };
+    const Case cases[] = {
+        {"echo to none, same opening", true, false},
+        {"none to echo, same opening", false, false},
+        {"echo to none, reopened", true, true},
+        {"none to echo, reopened", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Phone_Options options;
+        options.echo = c.echo_before;
+        Pty_Phone phone(options, phonebook_of(stable_numbers));
+        Programmer program(phone, limit);
+        program.operations.Read_SIM();
+        ASSERT_EQ(program.view.status, "Reading OK");
+
+        if (c.reopened) {
+            phone.set_echo_after_reopen(!c.echo_before);
+            Close_Port(program.handle);
+            program.handle = Open_Port(phone.path(), "9600", "None");
+        } else {
+            options.echo = !c.echo_before;
+            phone.set_options(options);
+        }
+        for (Op op : {Op::read, Op::erase}) {
+            const Operation_Outcome outcome = run_operation(program, op);
+            EXPECT_TRUE(outcome.ok()) << op_name(op) << ": " << outcome.reason;
+        }
+        EXPECT_EQ(program.entries(), stable_numbers);
+        EXPECT_EQ(numbers_in(phone.phonebook()), std::vector<std::string>(16, "<none>"));
+    }
+}
