@@ -45,7 +45,10 @@ void expect_stopped_at_90(Programmer& program, Pty_Phone& phone, Op op,
 
 } // namespace
 
-TEST(Late_Answers, a_late_answer_is_never_taken_for_a_later_command) {
+class Late_Answer_Op : public ::testing::TestWithParam<Op> {};
+
+TEST_P(Late_Answer_Op, is_never_taken_for_a_later_command) {
+    const Op op = GetParam();
     struct Case {
         int late_at; // 0: the select command
         std::chrono::milliseconds late_by;
@@ -61,50 +64,52 @@ TEST(Late_Answers, a_late_answer_is_never_taken_for_a_later_command) {
             for (bool fresh_program : {false, true})
                 for (bool echo : {true, false})
                     cases.push_back({late_at, late_by, fresh_program, echo});
-    for (Op op : {Op::read, Op::write, Op::erase})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(op_name(op)) + ", late at " + std::to_string(c.late_at) +
-                         " by " + std::to_string(c.late_by.count()) + " ms" +
-                         (c.fresh_program ? ", then a new program" : "") +
-                         (c.echo ? "" : ", no echo"));
-            Phone_Options options;
-            options.late_location = c.late_at;
-            options.late_select = c.late_at == 0;
-            options.late_delay = c.late_by;
-            options.echo = c.echo;
-            Pty_Phone phone(options, phonebook_of(stable_numbers));
-            auto first = std::make_unique<Programmer>(phone, limit);
-            const std::vector<std::string> fields = first->entries();
-            run_operation(*first, op);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(op_name(op)) + ", late at " + std::to_string(c.late_at) + " by " +
+                     std::to_string(c.late_by.count()) + " ms" +
+                     (c.fresh_program ? ", then a new program" : "") + (c.echo ? "" : ", no echo"));
+        Phone_Options options;
+        options.late_location = c.late_at;
+        options.late_select = c.late_at == 0;
+        options.late_delay = c.late_by;
+        options.echo = c.echo;
+        Pty_Phone phone(options, phonebook_of(stable_numbers));
+        auto first = std::make_unique<Programmer>(phone, limit);
+        const std::vector<std::string> fields = first->entries();
+        run_operation(*first, op);
 
-            const int stop = c.late_at == 0 ? 0 : c.late_at - 81;
-            EXPECT_EQ(first->view.status, "Connection error");
-            EXPECT_EQ(first->view.progress, stop);
-            std::vector<std::string> fields_after = fields;
-            for (int i = 0; i < stop && op == Op::read; ++i)
-                fields_after[i] = stable_numbers[i];
-            EXPECT_EQ(first->entries(), fields_after) << "a field set after the time-out";
+        const int stop = c.late_at == 0 ? 0 : c.late_at - 81;
+        EXPECT_EQ(first->view.status, "Connection error");
+        EXPECT_EQ(first->view.progress, stop);
+        std::vector<std::string> fields_after = fields;
+        for (int i = 0; i < stop && op == Op::read; ++i)
+            fields_after[i] = stable_numbers[i];
+        EXPECT_EQ(first->entries(), fields_after) << "a field set after the time-out";
 
-            // Only that one command was slow; the second operation comes at once, in the same
-            // program or in a new one.
-            Phone_Options in_time;
-            in_time.echo = c.echo;
-            in_time.fault_location = 90;
-            in_time.fault = Location_Fault::error;
-            phone.set_options(in_time);
-            std::unique_ptr<Programmer> fresh;
-            if (c.fresh_program) {
-                Close_Port(first->handle);
-                fresh = std::make_unique<Programmer>(phone, limit);
-            }
-            Programmer& second = c.fresh_program ? *fresh : *first;
-            const std::vector<std::string> second_fields = second.entries();
-            const std::vector<std::string> second_book = numbers_in(phone.phonebook());
-            const Op next = second_to(op);
-            run_operation(second, next);
-            expect_stopped_at_90(second, phone, next, second_fields, second_book);
+        // Only that one command was slow; the second operation comes at once, in the same
+        // program or in a new one.
+        Phone_Options in_time;
+        in_time.echo = c.echo;
+        in_time.fault_location = 90;
+        in_time.fault = Location_Fault::error;
+        phone.set_options(in_time);
+        std::unique_ptr<Programmer> fresh;
+        if (c.fresh_program) {
+            Close_Port(first->handle);
+            fresh = std::make_unique<Programmer>(phone, limit);
         }
+        Programmer& second = c.fresh_program ? *fresh : *first;
+        const std::vector<std::string> second_fields = second.entries();
+        const std::vector<std::string> second_book = numbers_in(phone.phonebook());
+        const Op next = second_to(op);
+        run_operation(second, next);
+        expect_stopped_at_90(second, phone, next, second_fields, second_book);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, Late_Answer_Op,
+                         ::testing::Values(Op::read, Op::write, Op::erase),
+                         [](const auto& info) { return std::string(op_name(info.param)); });
 
 TEST(Late_Answers, phonebook_lines_sent_after_the_ok_go_to_their_own_entries) {
     for (bool echo : {true, false})
