@@ -14,5 +14,4 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-checked --output-on-failure -j2 --timeout 600 \
         -E 'Late_Answer_Op|Runs_After_A_Late_Answer'
 
-
 scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
