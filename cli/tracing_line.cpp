@@ -92,6 +92,11 @@ std::string Tracing_Line::gone_reason() const {
     return line ? line->gone_reason() : std::string();
 }
 
+bool Tracing_Line::gone_for_good() const {
+    const Serial_Line* line = m_handle.line();
+    return line && line->gone_for_good();
+}
+
 bool Tracing_Line::reconnect() {
     Serial_Line* line = m_handle.line();
     if (!line || !line->gone())

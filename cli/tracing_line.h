@@ -33,6 +33,7 @@ public:
     std::string take_unread(std::size_t at_most) override;
     void close() override;
     std::string gone_reason() const override;
+    bool gone_for_good() const override;
     // A reopen of a device that went away is written to the log, whether it worked or not.
     bool reconnect() override;
     void on_presence_change(std::function<void()> changed) override;

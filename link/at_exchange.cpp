@@ -116,8 +116,10 @@ Verdict At_Exchange::verdict_of_command() const {
     verdict.command = command_line();
     verdict.final_line = m_final_line;
     verdict.limit = Answer_Limit;
-    if (const Serial_Line* line = m_port_handle.line(); line && Timed_Out)
+    if (const Serial_Line* line = m_port_handle.line(); line && Timed_Out) {
         verdict.device_gone = line->gone_reason();
+        verdict.gone_for_good = line->gone_for_good();
+    }
     if (Timed_Out)
         verdict.last_lines.assign(m_exchanged.begin(), m_exchanged.end());
     verdict.kind = Got_OK      ? Verdict::Kind::ok

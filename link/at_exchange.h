@@ -20,10 +20,11 @@ namespace corvane {
 struct Verdict {
     enum class Kind { ok, error, timed_out };
     Kind kind = Kind::timed_out;
-    std::string command;     // the command line without its CR LF
-    std::string final_line;  // the phone's line that ended the wait; empty after a time-out
-    std::int32_t limit = 0;  // the answer limit the command had, in milliseconds
-    std::string device_gone; // why no answer could come: the device went away
+    std::string command;        // the command line without its CR LF
+    std::string final_line;     // the phone's line that ended the wait; empty after a time-out
+    std::int32_t limit = 0;     // the answer limit the command had, in milliseconds
+    std::string device_gone;    // why no answer could come: the device went away
+    bool gone_for_good = false; // and cannot come back at its path
     // After a time-out: the last lines that went over the wire, oldest first, each marked "> "
     // (sent) or "< " (received), the evidence of what the phone did instead of answering.
     std::vector<std::string> last_lines;

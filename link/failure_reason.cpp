@@ -58,7 +58,9 @@ std::string failure_reason(const Verdict& verdict, const std::string& purpose) {
     }
     if (!verdict.device_gone.empty())
         return "No answer to " + verdict.command + " (" + purpose + "): " + verdict.device_gone +
-               ". Plug it in again; it is taken up again at the next operation." +
+               (verdict.gone_for_good
+                    ? "."
+                    : ". Plug it in again; it is taken up again at the next operation.") +
                evidence(verdict);
     return "No answer to " + verdict.command + " (" + purpose + ") within " +
            seconds(verdict.limit) +

@@ -97,6 +97,7 @@ bool Qt_Serial_Line::open_device(std::string& why) {
         return false;
     }
     why.clear();
+    m_reopen_guard.opened(m_device);
     // No result below is looked at: a setting the device refuses leaves what it had, and on a
     // pseudo-terminal the modem lines cannot be set at all.
     m_port.setBaudRate(m_baud);
@@ -132,13 +133,21 @@ void Qt_Serial_Line::on_error(QSerialPort::SerialPortError error) {
 }
 
 std::string Qt_Serial_Line::gone_reason() const {
-    return m_released ? m_device + ": the device was disconnected" : std::string();
+    if (!m_released)
+        return {};
+    if (gone_for_good())
+        return m_device + ": the program at the other end of this pseudo-terminal ended; choose "
+                          "the port again";
+    return m_device + ": the device was disconnected";
 }
 
 bool Qt_Serial_Line::reconnect() {
     if (!m_released)
         return true;
-    m_port.close();
+    if (m_port.isOpen())
+        m_port.close();
+    if (!m_reopen_guard.may_reopen(m_device))
+        return false;
     std::string why;
     if (!open_device(why))
         return false;

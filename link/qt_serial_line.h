@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/line_parity.h"
+#include "link/reopen_guard.h"
 #include "link/serial_line.h"
 
 #include <QSerialPort>
@@ -15,7 +16,8 @@ namespace corvane {
 // RTS on and DTR off, opened for this program alone. The device itself is locked, not only the
 // name it was opened by, so a symlink to it and the node it points to exclude each other.
 // When the device goes away (a read error, a hang-up) the line lets it go and says so, and
-// reconnect() opens whatever device appears again at the same path.
+// reconnect() opens the same device when it is back at the path (see reopen_guard.h): never a
+// pseudo-terminal's number that another program may have now.
 class Qt_Serial_Line final : public Serial_Line {
 public:
     // nullptr when the device cannot be opened, with the system's reason in `why`. A baud rate or
@@ -31,6 +33,7 @@ public:
     std::optional<char> read_byte() override;
     void close() override;
     std::string gone_reason() const override;
+    bool gone_for_good() const override { return m_released && m_reopen_guard.gone_for_good(); }
     bool reconnect() override;
     void on_presence_change(std::function<void()> changed) override;
 
@@ -47,6 +50,7 @@ private:
     const Line_Parity m_parity;
     QSerialPort m_port;
     bool m_released = false;
+    Reopen_Guard m_reopen_guard;
     std::function<void()> m_presence_changed;
 };
 

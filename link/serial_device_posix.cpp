@@ -23,10 +23,12 @@ enum class Terminal_Kind { serial, pseudo_terminal, console, system, other };
 Terminal_Kind driver_kind(dev_t number) {
     std::ifstream drivers("/proc/tty/drivers");
     if (!drivers) {
-        // Without the table: the virtual consoles and the system terminals have fixed numbers;
-        // any other character device may be a serial one.
+        // Without the table: the virtual consoles, the system terminals and the device sides of
+        // pseudo-terminals have fixed numbers; any other character device may be a serial one.
         if (major(number) == 5 || (major(number) == 4 && minor(number) < 64))
             return Terminal_Kind::system;
+        if (major(number) >= 136 && major(number) <= 143)
+            return Terminal_Kind::pseudo_terminal;
         return Terminal_Kind::serial;
     }
     std::string line;
@@ -154,6 +156,12 @@ std::string not_a_serial_device(const std::string& device) {
 bool is_serial_device(const std::string& device) {
     struct stat status {};
     return ::stat(device.c_str(), &status) == 0 && not_a_serial_device(device).empty();
+}
+
+bool is_pseudo_terminal(const std::string& device) {
+    struct stat status {};
+    return ::stat(device.c_str(), &status) == 0 && S_ISCHR(status.st_mode) &&
+           driver_kind(status.st_rdev) == Terminal_Kind::pseudo_terminal;
 }
 
 bool begins_an_existing_path(const std::string& path) {

@@ -34,8 +34,11 @@ public:
     // "/dev/ttyUSB0: the device was disconnected". A line that is gone stays so until reconnect().
     virtual std::string gone_reason() const { return {}; }
     bool gone() const { return !gone_reason().empty(); }
+    // The line is gone and its device can never come back at its path: reconnect() fails for good
+    // and only choosing the port again helps.
+    virtual bool gone_for_good() const { return false; }
     // A line whose device went away opens it again, at the same path and with the same settings,
-    // if a device is there now. True when the line is usable afterwards.
+    // if that device is back there now. True when the line is usable afterwards.
     virtual bool reconnect() { return !gone(); }
     // `changed` runs whenever the line goes away or comes back; it replaces the one set before.
     virtual void on_presence_change(std::function<void()> changed) { (void)changed; }

@@ -32,7 +32,7 @@ public:
 
     // The open port's device went away (unplugged, hung up).
     virtual bool port_gone() const { return false; }
-    // Opens a gone port's device again at its path if one is there now; true when it is usable.
+    // Opens a gone port's device again at its path if it is back; true when it is usable.
     virtual bool reconnect() { return !port_gone(); }
     // `changed` runs whenever the open port's device goes away or comes back.
     virtual void on_presence_change(std::function<void()> changed) { (void)changed; }

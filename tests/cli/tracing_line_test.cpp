@@ -2,9 +2,9 @@
 #include "cli/tracing_line.h"
 #include "link/comm_functions.h"
 #include "tests/link/pty_phone.h"
+#include "tests/support/wait_until.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,7 @@ TEST(Tracing_Line, each_reopen_is_in_the_trace) {
     Tracing_Line traced(port, log);
 
     phone->hang_up();
-    QElapsedTimer waited;
-    waited.start();
-    while (!traced.gone() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(traced.gone());
+    ASSERT_TRUE(test_support::wait_until([&] { return traced.gone(); }));
     EXPECT_FALSE(traced.reconnect());
     phone = std::make_unique<Pty_Phone>();
     std::filesystem::remove(link);
@@ -49,4 +45,21 @@ TEST(Tracing_Line, each_reopen_is_in_the_trace) {
     EXPECT_FALSE(std::getline(lines, extra)) << log.str();
     Close_Port(port);
     std::filesystem::remove(link);
+}
+
+TEST(Tracing_Line, passes_on_that_a_pseudo_terminal_opened_by_its_number_is_gone_for_good) {
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    Pty_Phone phone;
+    Port_Handle port = Open_Port(phone.path(), "9600", "None");
+    ASSERT_TRUE(port.is_open()) << port.failure();
+    std::ostringstream log;
+    Tracing_Line traced(port, log);
+    EXPECT_FALSE(traced.gone_for_good());
+
+    phone.hang_up();
+    ASSERT_TRUE(test_support::wait_until([&] { return traced.gone(); }));
+    EXPECT_TRUE(traced.gone_for_good());
+    EXPECT_FALSE(traced.reconnect());
+    Close_Port(port);
 }

@@ -1,44 +1,18 @@
 // A device that goes away (an unplugged adapter, a hung-up line) and comes back at the same path:
 // the far end of a pseudo-terminal closes, and a new one is put behind the same symlink, as udev
 // puts a replugged adapter behind its /dev/serial/by-id name.
+#include "tests/link/adapter_name.h"
 #include "tests/link/programmer_fixture.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
 
 const std::vector<std::string> sixteen{"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
                                        "9", "10", "11", "12", "13", "14", "15", "16"};
-
-// The by-id name of the adapter, pointing at whichever pseudo-terminal is plugged in now.
-struct Adapter_Name {
-    Adapter_Name() {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    ~Adapter_Name() { std::filesystem::remove_all(folder); }
-    void point_at(const std::string& device) {
-        std::filesystem::remove(path);
-        std::filesystem::create_symlink(device, path);
-    }
-
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "corvane_by_id";
-    std::string path = (folder / "usb-modem-if00-port0").string();
-};
-
-bool wait_until(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 } // namespace
 

@@ -153,7 +153,9 @@ TEST(Exchange_On_A_Pseudo_Terminal,
     auto* line = dynamic_cast<Qt_Serial_Line*>(program.handle.line());
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->released());
-    EXPECT_EQ(program.handle.failure(), phone.path() + ": the device was disconnected");
+    EXPECT_EQ(program.handle.failure(),
+              phone.path() + ": the program at the other end of this pseudo-terminal ended; "
+                             "choose the port again");
     // The next command writes nowhere and reads nothing.
     EXPECT_TRUE(program.send("AT\r\n").Timed_Out);
     Close_Port(program.handle);
