@@ -55,10 +55,12 @@ Figures measure(Op op, int baud, milliseconds delay) {
     const auto [in_after, out_after] = counters();
     if (program.view.status.find("OK") == std::string::npos)
         std::printf("  (the operation ended with \"%s\")\n", program.view.status.c_str());
-    // Each command's LF travels while the phone turns the command round.
+    // Each command's LF travels while the phone turns the command round. An operation sends the
+    // alignment question, the select command and one command per entry.
+    constexpr int commands = 2 + 16;
     const double byte_ms = 10e3 / baud;
-    const double bytes = double(in_after - in_before - 17) + double(out_after - out_before);
-    return {wall, bytes * byte_ms + 17 * turnaround_ms, cpu};
+    const double bytes = double(in_after - in_before - commands) + double(out_after - out_before);
+    return {wall, bytes * byte_ms + commands * turnaround_ms, cpu};
 }
 
 } // namespace
