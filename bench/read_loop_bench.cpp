@@ -108,9 +108,7 @@ public:
                 for (;;)
                     spins = spins + 1;
             });
-        start([] {
-            const auto path = std::filesystem::temp_directory_path() /
-                              ("read_loop_bench_load_" + std::to_string(getpid()));
+        start([path = m_file] {
             const std::string block(1 << 20, 'x');
             for (;;) {
                 std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -119,7 +117,6 @@ public:
                 file.flush();
                 file.close();
                 sync();
-                std::filesystem::remove(path);
             }
         });
         std::printf("load: %u busy processes and one writing a file\n", busy);
@@ -129,6 +126,7 @@ public:
             kill(child, SIGKILL);
         for (pid_t child : m_children)
             waitpid(child, nullptr, 0);
+        std::filesystem::remove(m_file);
     }
 
 private:
@@ -144,6 +142,8 @@ private:
     }
 
     std::vector<pid_t> m_children;
+    const std::filesystem::path m_file = std::filesystem::temp_directory_path() /
+                                         ("read_loop_bench_load_" + std::to_string(getpid()));
 };
 
 Phonebook configuration() {
