@@ -1,6 +1,7 @@
 #include "link/qt_serial_line.h"
 
 #include "link/busy_port.h"
+#include "link/device_hangup.h"
 #include "link/device_lock.h"
 #include "link/stale_lock.h"
 
@@ -118,6 +119,12 @@ void Qt_Serial_Line::on_error(QSerialPort::SerialPortError error) {
     // When the far end goes away, Qt reports a read error on every pass of the event loop and the
     // port stays open. Let the device go at the first one; the close waits for the event loop
     // because the port is in the middle of its own read handler.
+    if (error == QSerialPort::ReadError && !device_hung_up(m_port.handle())) {
+        // A read that found nothing is reported as a read error too, with whatever error text
+        // was left over: the device is still there, and the wait for the answer goes on.
+        m_port.clearError();
+        return;
+    }
     if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
         m_released = true;
         QMetaObject::invokeMethod(
