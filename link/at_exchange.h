@@ -38,13 +38,9 @@ struct Verdict {
 // answer limit. While it waits, every event of the program is handled, so the window stays alive
 // and the port may be replaced; a pass that found no byte sleeps until the next event.
 //
-// A verdict belongs to the command that was sent. A command that timed out still owes its answer:
-// the next final lines pay that debt first, for as long as such an answer may still come. Where
-// the phone echoes, its echo marks where the current command's answer begins, and every line
-// before it belongs to earlier commands. Bytes that were waiting before the command went out are
-// never its answer. Whether the phone echoes is learnt from the first command on a line: a final
-// line that comes there before any echo is taken only once a short quiet spell shows that no echo
-// follows it.
+// A verdict belongs to the command that was sent: which command each line belongs to is the
+// Answer_Matcher's to say (owed answers, the echo, the alignment answer, the quiet spell); the
+// exchange tells it when commands go out, time out and when the line has stayed quiet.
 //
 // The caller sets Command_Text, calls Send_Command, and reads the verdict (also in the flags) and
 // CPBR_Line.
@@ -67,8 +63,8 @@ public:
     // commands in order, so once that line and its final line have come, every earlier answer
     // has come too, of this program or another one: what came before is set aside and nothing
     // is owed any more. Whether the phone echoes is learnt afresh from it. A phone that refuses
-    // the question is taken as aligned once the line has stayed quiet for alignment_quiet after
-    // the refusal. The verdict is the question's.
+    // the question is taken as aligned once the line has stayed quiet for
+    // Answer_Matcher::alignment_quiet after the refusal. The verdict is the question's.
     Verdict align();
     // A question the program adds to the described commands, such as the one about the PIN: its
     // answer only informs, so it may take as long as a slow phone needs (question_limit).
