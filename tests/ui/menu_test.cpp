@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <fstream>
 #include <optional>
@@ -175,6 +176,9 @@ TEST(Settings_Menu, shows_the_one_dialog_and_brings_it_forward_without_reloading
 
     command(window.form, "Settings1")->trigger();
     ASSERT_TRUE(dialog.isVisible());
+    // A window of the main window, which the window manager keeps with it.
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), window.form.windowHandle());
     EXPECT_EQ(timeout_field(dialog)->value(), 3);
     timeout_field(dialog)->setValue(7); // not confirmed
     command(window.form, "Settings1")->trigger();
