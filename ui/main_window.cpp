@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 
 #include <map>
 
@@ -327,7 +328,8 @@ void TForm1::showEvent(QShowEvent* event) {
     // allows; later the operator's place and size stay.
     if (!event->spontaneous() && !m_placed) {
         m_placed = true;
-        fit_onto_screen(*this, main_window_position, designed_size());
+        fit_onto_screen(*this, main_window_position, designed_size(),
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     }
     QMainWindow::showEvent(event);
 }

@@ -22,10 +22,11 @@ QScreen* screen_of(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
-void place_frame(QWidget& window, const QRect& wanted_frame, QScreen* screen) {
+void place_frame(QWidget& window, const QRect& wanted_frame, QScreen* screen, int scroll_bar) {
     const QMargins margins = frame_margins(window);
     const QRect frame =
-        screen ? fitted_frame(wanted_frame, screen->availableGeometry()) : wanted_frame;
+        screen ? fitted_scrolling_frame(wanted_frame, screen->availableGeometry(), scroll_bar)
+               : wanted_frame;
     const QSize client = frame.size().shrunkBy(margins);
     if (client != window.size())
         window.resize(client.expandedTo(window.minimumSize()).boundedTo(window.maximumSize()));
@@ -34,11 +35,11 @@ void place_frame(QWidget& window, const QRect& wanted_frame, QScreen* screen) {
 
 } // namespace
 
-void fit_onto_screen(QWidget& window, QPoint frame_place, QSize client_size) {
+void fit_onto_screen(QWidget& window, QPoint frame_place, QSize client_size, int scroll_bar) {
     QScreen* screen = screen_of(window);
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
     place_frame(window, QRect(origin + frame_place, client_size.grownBy(frame_margins(window))),
-                screen);
+                screen, scroll_bar);
 }
 
 void centre_on_screen(QWidget& window, const QWidget* near) {
@@ -47,7 +48,7 @@ void centre_on_screen(QWidget& window, const QWidget* near) {
         return;
     QRect frame(QPoint(), window.size().grownBy(frame_margins(window)));
     frame.moveCenter(screen->availableGeometry().center());
-    place_frame(window, frame, screen);
+    place_frame(window, frame, screen, 0);
 }
 
 void place_beside(QWidget& window, const QWidget& anchor, int gap, int narrowest) {

@@ -11,7 +11,8 @@ namespace corvane {
 // top-left corner at `frame_place` from the screen's corner where that fits in the screen's
 // available area, otherwise moved onto that area and, where the area is smaller, made as small as
 // the area (a window whose client area scrolls, or a fixed-size one, which can then only move).
-void fit_onto_screen(QWidget& window, QPoint frame_place, QSize client_size);
+// `scroll_bar`: the room a scroll bar of the client area takes (fitted_scrolling_frame).
+void fit_onto_screen(QWidget& window, QPoint frame_place, QSize client_size, int scroll_bar = 0);
 
 // The same for a window centred on the available area of the screen it is on, or of `near`'s.
 void centre_on_screen(QWidget& window, const QWidget* near = nullptr);

@@ -24,6 +24,19 @@ QRect fitted_frame(const QRect& wanted, const QRect& available) {
             fitted_start(wanted.y(), height, available.y(), available.height()), width, height};
 }
 
+QRect fitted_scrolling_frame(const QRect& wanted, const QRect& available, int scroll_bar) {
+    if (available.isEmpty())
+        return wanted;
+    const bool cut_height = wanted.height() > available.height();
+    const bool cut_width = wanted.width() + (cut_height ? scroll_bar : 0) > available.width();
+    QRect grown = wanted;
+    if (cut_height)
+        grown.setWidth(grown.width() + scroll_bar);
+    if (cut_width)
+        grown.setHeight(grown.height() + scroll_bar);
+    return fitted_frame(grown, available);
+}
+
 QRect frame_beside(const QRect& anchor, QSize wanted, const QRect& available, int gap,
                    int narrowest) {
     // QRect's right() is its last column: the first free one is right() + 1.

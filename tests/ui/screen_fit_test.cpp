@@ -50,6 +50,22 @@ TEST(Window_Placement, a_frame_keeps_its_place_and_size_where_they_fit_and_is_mo
         EXPECT_EQ(text_of(fitted_frame(c.wanted, c.available)), text_of(c.placed)) << c.screen;
 }
 
+TEST(Window_Placement, a_frame_cut_to_the_screen_makes_room_for_the_scroll_bar_where_it_can) {
+    const struct {
+        const char* screen;
+        QRect available;
+        QRect placed;
+    } cases[] = {
+        {"fits: no scroll bar", {0, 0, 1920, 1080}, main_frame},
+        {"cut in height: wider", {0, 24, 960, 516}, {101, 24, 859, 516}},
+        {"cut in width: taller", {0, 0, 800, 1080}, {0, 180, 800, 636}},
+        {"cut in both", {0, 0, 640, 480}, {0, 0, 640, 480}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text_of(fitted_scrolling_frame(main_frame, c.available, 16)), text_of(c.placed))
+            << c.screen;
+}
+
 TEST(Window_Placement, a_window_beside_another_covers_it_only_where_no_side_has_room) {
     constexpr QSize list{460, 360};
     const struct {
