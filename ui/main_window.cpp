@@ -21,14 +21,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTreeView>
 
 #include <map>
 
@@ -47,6 +50,9 @@ std::optional<QString> run_file_dialog(QFileDialog& dialog) {
     return dialog.selectedFiles().front();
 }
 
+// Room for the folders beside a long file name with its size, type and date.
+constexpr QSize file_dialog_size{900, 480};
+
 QFileDialog* make_file_dialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
                               const QString& filter) {
     auto* dialog = new QFileDialog(parent);
@@ -57,6 +63,10 @@ QFileDialog* make_file_dialog(QWidget* parent, const char* name, QFileDialog::Ac
     // A typed name need not exist, and an existing one is replaced without a question.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    // Each column of the details as wide as what it shows, so that no name or date is cut.
+    if (auto* details = dialog->findChild<QTreeView*>("treeView"))
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    dialog->resize(file_dialog_size);
     return dialog;
 }
 
@@ -356,6 +366,8 @@ QString TForm1::file_dialog_folder() const {
 
 std::optional<QString> TForm1::choose_file(QFileDialog& dialog, QString& last_choice) {
     dialog.setDirectory(file_dialog_folder());
+    if (screen())
+        dialog.resize(file_dialog_size.boundedTo(screen()->availableGeometry().size()));
     // The name chosen last in this dialog is offered again, in the folder either dialog used last.
     if (!last_choice.isEmpty())
         dialog.selectFile(QFileInfo(last_choice).fileName());
