@@ -4,6 +4,7 @@
 #include "ui/fonts.h"
 #include "ui/screen_fit.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -88,7 +89,8 @@ void TAboutBox::showEvent(QShowEvent* event) {
 }
 
 void Show_About() {
-    TAboutBox box;
+    // A box of the window it was asked from: on that window's screen, and kept with it.
+    TAboutBox box(QApplication::activeWindow());
     box.exec();
 }
 
