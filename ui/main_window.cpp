@@ -366,8 +366,9 @@ QString TForm1::file_dialog_folder() const {
 
 std::optional<QString> TForm1::choose_file(QFileDialog& dialog, QString& last_choice) {
     dialog.setDirectory(file_dialog_folder());
+    // The operator's size stays, as far as the screen has room for it.
     if (screen())
-        dialog.resize(file_dialog_size.boundedTo(screen()->availableGeometry().size()));
+        dialog.resize(dialog.size().boundedTo(screen()->availableGeometry().size()));
     // The name chosen last in this dialog is offered again, in the folder either dialog used last.
     if (!last_choice.isEmpty())
         dialog.selectFile(QFileInfo(last_choice).fileName());
