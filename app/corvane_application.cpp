@@ -4,7 +4,12 @@
 
 namespace corvane {
 
-Corvane_Application::Corvane_Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Corvane_Application::Corvane_Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The desktop links the window to its menu entry by these: the window's class on X11 (the
+    // entry's StartupWMClass) and the entry's own name on Wayland.
+    setApplicationName(QStringLiteral("Corvane_Programmer"));
+    setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
+}
 
 bool Corvane_Application::notify(QObject* receiver, QEvent* event) {
     try {
