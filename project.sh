@@ -14,7 +14,7 @@ packages=(
     desktop-file-utils appstream man-db
 )
 # Only the package step needs these.
-package_tools=(lintian file)
+package_tools=(lintian file devscripts)
 
 install_missing() { # [more packages...]
     local missing=()
@@ -61,13 +61,31 @@ test)
     ;;
 package)
     install_missing "${package_tools[@]}"
+    # The same sources give the same package: every time stamp is the last commit's.
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
+    fi
+    export SOURCE_DATE_EPOCH
+    # Debian's hardening flags, as a Debian package build takes them.
+    flags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
+    flags="$flags $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
+    # Newer dpkg adds this one on amd64 by itself; Debian 12's compiler has it.
+    flags="$flags -fstack-clash-protection"
+    ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
     # Only what the package ships: no tests, no benchmarks.
-    build build-package -DCORVANE_TESTS=OFF
+    build build-package -DCORVANE_TESTS=OFF -DCMAKE_BUILD_TYPE=None \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
     (cd build-package && cpack)
     deb=$(cd build-package && ls corvane_*.deb)
     mv -f "build-package/$deb" .
-    # lintian refuses a package with errors; its warnings are shown.
-    lintian --fail-on error "$deb"
+    # lintian refuses a package with errors or warnings, pedantic notes included.
+    lintian --pedantic --fail-on error,warning,pedantic "$deb"
+    # Control-flow marking needs a C library start-up built for it, which Debian 12 does not ship
+    # (its own programs fail that check too).
+    hardening-check --quiet --nocfprotection build-package/bin/corvane build-package/bin/Corvane_Programmer
+    # The simulated phone copies only into buffers whose size is known at run time, which the
+    # source fortification cannot check; the other protections hold for it too.
+    hardening-check --quiet --nocfprotection --nofortify build-package/bin/phone-sim
     echo "Built $deb: install it with  apt install ./$deb"
     ;;
 *)

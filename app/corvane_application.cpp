@@ -8,6 +8,10 @@ namespace corvane {
 
 Corvane_Application::Corvane_Application(int& argc, char** argv) : QApplication(argc, argv) {
     wrap_tool_tips(*this);
+    // The desktop links the window to its menu entry by these: the window's class on X11 (the
+    // entry's StartupWMClass) and the entry's own name on Wayland.
+    setApplicationName(QStringLiteral("Corvane_Programmer"));
+    setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
 }
 
 bool Corvane_Application::notify(QObject* receiver, QEvent* event) {

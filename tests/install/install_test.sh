@@ -25,21 +25,35 @@ for tool in desktop-file-validate appstreamcli man; do
     command -v "$tool" >/dev/null || fail "$tool is missing (./project.sh installs it)"
 done
 desktop-file-validate "$prefix/share/applications/$id.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
-    fail "appstreamcli validate: $(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml")"
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+appstreamcli validate --pedantic --no-net "$metainfo" >/dev/null ||
+    fail "appstreamcli validate: $(appstreamcli validate --pedantic --no-net "$metainfo")"
 icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/$id.desktop")
 for size in 16 32 48 256; do
     [ -s "$prefix/share/icons/hicolor/${size}x$size/apps/$icon.png" ] || fail "no $size-pixel icon"
 done
+[ -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon"
 
-# The manual page renders without a complaint and holds what a user looks up.
-for page in corvane Corvane_Programmer; do
+completion=$prefix/share/bash-completion/completions/corvane
+bash -n "$completion" || fail "the bash completion does not parse"
+words=$(bash -c 'source "$1"; COMP_WORDS=(corvane ve); COMP_CWORD=1; _corvane; echo "${COMPREPLY[*]}"' _ "$completion")
+[ "$words" = verify ] || fail "the bash completion offers '$words' for 've'"
+
+# Every manual page renders without a complaint and holds what a user looks up.
+for page in corvane Corvane_Programmer corvane-phone-sim; do
     MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/man-errors"
     [ ! -s "$work/man-errors" ] || fail "man -l $page: $(cat "$work/man-errors")"
 done
-for heading in SYNOPSIS COMMANDS OPTIONS "EXIT STATUS" FILES EXAMPLES; do
-    grep -q "^$heading" "$work/corvane.txt" || fail "the manual page has no $heading"
+for heading in SYNOPSIS COMMANDS OPTIONS "EXIT STATUS" FILES ENVIRONMENT EXAMPLES; do
+    grep -q "^$heading" "$work/corvane.txt" || fail "the manual page of corvane has no $heading"
 done
+for heading in OPTIONS FILES ENVIRONMENT; do
+    grep -q "^$heading" "$work/Corvane_Programmer.txt" || fail "the manual page of the window has no $heading"
+done
+for command in backups --backup; do
+    grep -q -e "$command" "$work/corvane.txt" || fail "the manual page of corvane does not describe $command"
+done
+"$prefix/bin/corvane-phone-sim" --help >/dev/null || fail "corvane-phone-sim --help: exit $?"
 
 # An installed program keeps its settings in the user's folder, where both programs find them.
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
@@ -64,6 +78,6 @@ wait "$window" 2>/dev/null || true
 window=
 
 cmp -s "$settings" "$work/settings-before" || fail "the settings file changed"
-leftovers=$(ls "$prefix/bin" | grep -v -x -e corvane -e Corvane_Programmer || true)
+leftovers=$(ls "$prefix/bin" | grep -v -x -e corvane -e Corvane_Programmer -e corvane-phone-sim || true)
 [ -z "$leftovers" ] || fail "files left beside the installed programs: $leftovers"
 echo "installed and ran from $prefix"
