@@ -54,10 +54,24 @@ test)
     install_missing
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
     build build
-    ctest --test-dir build --output-on-failure -j2 --timeout 300
-    if [ -x scripts/extra-checks.sh ]; then
-        scripts/extra-checks.sh
+    scripts/checked-build.sh
+    # The tables of late answers spend their time waiting for the phone, not in the program: they
+    # run several at once beside everything else, which keeps the two cores busy.
+    waiting='Late_Answer_Op|Runs_After_A_Late_Answer'
+    ctest --test-dir build --output-on-failure -j4 --timeout 300 -R "$waiting" \
+        >build/waiting-tests.log 2>&1 &
+    waiting_tests=$!
+    status=0
+    ctest --test-dir build --output-on-failure -j2 --timeout 300 -E "$waiting" || status=$?
+    scripts/extra-checks.sh || status=$?
+    echo "== the tables of late answers"
+    if wait "$waiting_tests"; then
+        grep -E 'tests passed|Total Test time' build/waiting-tests.log
+    else
+        status=1
+        cat build/waiting-tests.log
     fi
+    exit "$status"
     ;;
 package)
     install_missing "${package_tools[@]}"

@@ -66,7 +66,7 @@ public:
     // the question is taken as aligned once the line has stayed quiet for
     // Answer_Matcher::alignment_quiet after the refusal. The verdict is the question's.
     Verdict align();
-    // A question the program adds to the described commands, such as the one about the PIN: its
+    // A question the program adds to the phonebook commands, such as the one about the PIN: its
     // answer only informs, so it may take as long as a slow phone needs (question_limit).
     Verdict ask();
 

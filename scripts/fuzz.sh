@@ -17,20 +17,41 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 scripts/checked-build.sh "${targets[@]}"
 
-for target in "${targets[@]}"; do
-    corpus=build-checked/corpus/$target
+# One target per core: each run is CPU-bound and independent of the others.
+run_target() { # target
+    local target=$1 corpus=build-checked/corpus/$1 log=build-checked/$1.log status=0
     mkdir -p "$corpus"
-    seeds=()
+    local seeds=()
     [ -d "fuzz/seeds/$target" ] && seeds=("fuzz/seeds/$target")
-    echo "== $target: ${seconds}s"
-    log=build-checked/$target.log
-    status=0
     build-checked/bin/"$target" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix=build-checked/ "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
-    grep -E '^stat::number_of_executed_units|Done [0-9]+ runs|==[0-9]+==ERROR|^SUMMARY' "$log" || true
-    if [ "$status" -ne 0 ]; then
-        tail -40 "$log"
-        echo "$target found a failure (exit $status); the input is in build-checked/"
-        exit 1
+    {
+        echo "== $target: ${seconds}s"
+        grep -E '^stat::number_of_executed_units|Done [0-9]+ runs|==[0-9]+==ERROR|^SUMMARY' "$log" || true
+        if [ "$status" -ne 0 ]; then
+            tail -40 "$log"
+            echo "$target found a failure (exit $status); the input is in build-checked/"
+        fi
+    } >"$log.summary"
+    return "$status"
+}
+
+cores=$(nproc)
+failed=0
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "$cores" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
     fi
+    run_target "$target" &
+    running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+done
+for target in "${targets[@]}"; do
+    cat "build-checked/$target.log.summary"
+done
+exit "$failed"

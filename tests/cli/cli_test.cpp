@@ -632,7 +632,7 @@ TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
         std::string err; // what standard error says when it fails
     };
     const Dialect dialects[] = {
-        {"as described", [](Phone_Options&) {}, 0, ""},
+        {"plain", [](Phone_Options&) {}, 0, ""},
         {"extended errors", [](Phone_Options& o) { o.error_mode = 1; }, 0, ""},
         {"verbose errors", [](Phone_Options& o) { o.error_mode = 2; }, 0, ""},
         {"no echo, bare AT refused",

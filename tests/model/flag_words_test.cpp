@@ -12,12 +12,12 @@ namespace {
 
 // Which control carries each position of each flag word, written out by hand from the layout
 // the unit defines; the program's own table must agree with it.
-struct Described_Position {
+struct Unit_Position {
     int entry;
     int position;
     const char* control;
 };
-const Described_Position described_positions[] = {
+const Unit_Position unit_positions[] = {
     {89, 1, "CheckBox4"},
     {89, 2, "CheckBox3"},
     {89, 3, "CheckBox2"},
@@ -92,7 +92,7 @@ const Described_Position described_positions[] = {
     {96, 8, "CheckBox45"},
 };
 
-static_assert(std::size(described_positions) == 8 * 8);
+static_assert(std::size(unit_positions) == 8 * 8);
 
 // The order in which a flag word's change rule sets its controls.
 const std::map<int, std::vector<std::string>> described_visiting_orders{
@@ -144,7 +144,7 @@ char state_of(const Main_Form_Model& form, std::string_view name) {
 // The eight controls of a flag word read position by position through the written-out table.
 std::string word_shown(const Main_Form_Model& form, int entry) {
     std::string word(8, '?');
-    for (const auto& d : described_positions)
+    for (const auto& d : unit_positions)
         if (d.entry == entry)
             word[d.position - 1] = state_of(form, d.control);
     return word;
@@ -165,7 +165,7 @@ bool operator_can_reach(const Main_Form_Model& form, Control_Ref c) {
 } // namespace
 
 TEST(Flag_Words, each_position_pushes_into_its_described_control_only) {
-    for (const auto& d : described_positions) {
+    for (const auto& d : unit_positions) {
         Started_Form f;
         f.form.assign(d.entry, only_position(d.position));
         EXPECT_EQ(state_of(f.form, d.control), '1') << d.control;
@@ -179,7 +179,7 @@ TEST(Flag_Words, each_position_pushes_into_its_described_control_only) {
 }
 
 TEST(Flag_Words, each_control_writes_its_described_position_only) {
-    for (const auto& d : described_positions) {
+    for (const auto& d : unit_positions) {
         Started_Form f;
         const Control_Ref c = named(d.control);
         std::vector<std::string> expected = f.entry_list();
