@@ -32,7 +32,7 @@ std::optional<std::string> why_unsavable(std::string_view text) {
 
 } // namespace
 
-void save_config_file(const Config_Record& record, const std::filesystem::path& file) {
+std::string config_file_bytes(const Config_Record& record) {
     std::string bytes;
     for (int n = first_entry; n <= last_entry; ++n) {
         if (auto reason = why_unsavable(record.entry(n)))
@@ -41,6 +41,11 @@ void save_config_file(const Config_Record& record, const std::filesystem::path& 
         bytes += record.entry(n);
         bytes += "\r\n";
     }
+    return bytes;
+}
+
+void save_config_file(const Config_Record& record, const std::filesystem::path& file) {
+    const std::string bytes = config_file_bytes(record);
     try {
         replace_file(file, bytes, open_attempts);
     } catch (const std::system_error& e) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace corvane {
 
@@ -17,6 +18,9 @@ namespace corvane {
 // part-way leaves the previous file as it was. An entry holding a byte that the file cannot keep
 // as it is (CR, LF, byte 26) refuses the save, naming the entry, before the file is touched.
 void save_config_file(const Config_Record& record, const std::filesystem::path& file);
+
+// The bytes save_config_file writes for `record`, refused as it refuses them.
+std::string config_file_bytes(const Config_Record& record);
 
 // Assigns entries 81 to 96 in order from the file's lines, as program assignments: each entry's
 // change rule runs before the next line is read, and an error it raises is shown through the

@@ -2,6 +2,7 @@
 
 #include "storage/config_file.h"
 #include "storage/settings_file.h"
+#include "storage/settings_problems.h"
 #include "ui/about_box.h"
 #include "ui/artwork.h"
 #include "ui/check_box_widget.h"
@@ -333,6 +334,9 @@ std::optional<QString> TForm1::choose_file(QFileDialog& dialog, QString& last_ch
 void TForm1::FormCreate() {
     m_services.state.Exe_Dir = m_services.exe_dir();
     Load_Settings(m_services.state.settings, m_services.state.Exe_Dir);
+    // A value that cannot be used is told once; its default serves meanwhile.
+    for (const std::string& problem : settings_problems(m_services.state.Exe_Dir))
+        m_services.errors.show_error(problem);
     take_backup_option();
     m_link = std::make_unique<Qt_Phone_Link>(m_services.state.port, m_services.state.settings);
     Operation_View& view = *this;

@@ -56,6 +56,11 @@ public:
 
     // The settings dialog, built after this window; Timer2 and the Settings command use it.
     void set_settings_dialog(TForm2* dialog) { m_form2 = dialog; }
+    // Tells `log` what the exchange decides about the phone's answers (nullptr: nobody).
+    void trace_exchange(Exchange_Log* log) {
+        if (m_link)
+            m_link->exchange().set_log(log);
+    }
 
     Main_Form_Model& model() { return m_model; }
     Program_State& state() { return m_services.state; }
