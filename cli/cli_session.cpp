@@ -82,16 +82,18 @@ public:
 
 private:
     // On a command line several files may be in play: an error of the *.sim file names it.
-    void load(Config_Record& record) const {
+    void load(Config_Record& record) {
         try {
-            load_config_file(record, *m_line.file);
+            if (auto notice = load_config_file(record, *m_line.file))
+                m_view.show_error(*notice);
         } catch (const Error& e) {
             throw Error(*m_line.file + ": " + e.what());
         }
     }
-    void save(const Config_Record& record) const {
+    void save(const Config_Record& record) {
         try {
-            save_config_file(record, *m_line.file);
+            if (auto notice = save_config_file(record, *m_line.file))
+                m_view.show_error(*notice);
         } catch (const Error& e) {
             throw Error(*m_line.file + ": " + e.what());
         }

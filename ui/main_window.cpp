@@ -355,14 +355,19 @@ void TForm1::Timer2Timer() {
 
 void TForm1::Load1Click() {
     if (auto name = choose_file(*OpenDialog1, m_last_loaded)) {
-        load_config_file(m_model.record(), QFile::encodeName(*name).toStdString());
+        show_notice(load_config_file(m_model.record(), QFile::encodeName(*name).toStdString()));
     }
 }
 
 void TForm1::Save1Click() {
     if (auto name = choose_file(*SaveDialog1, m_last_saved)) {
-        save_config_file(m_model.record(), QFile::encodeName(*name).toStdString());
+        show_notice(save_config_file(m_model.record(), QFile::encodeName(*name).toStdString()));
     }
+}
+
+void TForm1::show_notice(const std::optional<std::string>& notice) {
+    if (notice)
+        m_services.errors.show_error(*notice);
 }
 
 void TForm1::Settings1Click() {

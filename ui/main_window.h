@@ -138,6 +138,8 @@ private:
     Operation_Outcome compare_with_sim();
     void clear_marks();
     void guarded(const std::function<void()>& handler);
+    // What the operator should know after a load or a save that went well, in the error box.
+    void show_notice(const std::optional<std::string>& notice);
     // Where Load and Save start: the folder last used, else the program's own folder, else home.
     QString file_dialog_folder() const;
     std::optional<QString> choose_file(QFileDialog& dialog, QString& last_choice);
