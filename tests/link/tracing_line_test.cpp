@@ -4,8 +4,6 @@
 #include "tests/link/pty_phone.h"
 #include "tests/support/wait_until.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,8 +13,6 @@
 using namespace corvane;
 
 TEST(Tracing_Line, each_reopen_is_in_the_trace) {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
     const auto link = std::filesystem::path(testing::TempDir()) / "corvane_traced_modem";
     std::filesystem::remove(link);
     auto phone = std::make_unique<Pty_Phone>();
@@ -49,8 +45,6 @@ TEST(Tracing_Line, each_reopen_is_in_the_trace) {
 }
 
 TEST(Tracing_Line, passes_on_that_a_pseudo_terminal_opened_by_its_number_is_gone_for_good) {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
     Pty_Phone phone;
     std::ostringstream log;
     Exchange_Trace trace(log);
