@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/program_state.h"
 #include "ui/settings_dialog.h"
+#include "ui/window_trace.h"
 
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,8 @@ private:
     // The "DEMO" port's phone, one for the whole run; it outlives the port that may reach it.
     Demo_Phone m_demo_phone;
     Port_Opener m_ports;
+    // Before the port, whose lines write to it.
+    Window_Trace m_trace;
     Program_State m_state;
     Link_Port_Switch m_port{m_state.port, m_ports};
     TForm1 m_form1;

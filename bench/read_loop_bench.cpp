@@ -13,8 +13,8 @@
 // start: called from main, as corvane calls it, or from inside an event the running loop handles,
 // as the window's button runs it: a timer's, or a socket notifier's.
 
-#include "cli/tracing_line.h"
 #include "link/comm_functions.h"
+#include "link/tracing_line.h"
 #include "phone/threaded_phone.h"
 #include "tests/support/phonebooks.h"
 #include "tests/support/programmer.h"
@@ -157,16 +157,14 @@ Phonebook configuration() {
 struct Traced_Programmer {
     explicit Traced_Programmer(const Threaded_Phone& phone)
         : program(phone, Port_Settings().Timeout_for_command) {
-        device = std::move(program.handle);
-        auto line = std::make_unique<Tracing_Line>(device, trace);
-        program.link.exchange().set_log(line.get());
-        program.handle = Port_Handle(std::move(line));
+        program.handle = traced_port(std::move(program.handle), exchange_trace);
+        program.link.exchange().set_log(&exchange_trace);
     }
     ~Traced_Programmer() { Close_Port(program.handle); }
 
     std::ostringstream trace;
+    Exchange_Trace exchange_trace{trace};
     Programmer program;
-    Port_Handle device; // the port itself, behind the tracing line
 };
 
 std::string last_lines(const std::string& text, int count) {

@@ -3,10 +3,11 @@
 #include "cli/cli_backups.h"
 #include "cli/configuration_text.h"
 #include "cli/terminal_view.h"
-#include "cli/tracing_line.h"
 #include "demo_port/demo_line.h"
 #include "link/comm_functions.h"
 #include "link/ending_signals.h"
+#include "link/exchange_trace.h"
+#include "link/port_names.h"
 #include "link/port_opener.h"
 #include "link/qt_event_pump.h"
 #include "link/qt_phone_link.h"
@@ -15,8 +16,10 @@
 #include "model/main_form_model.h"
 #include "storage/config_file.h"
 #include "storage/settings_file.h"
+#include "storage/settings_location.h"
+#include "storage/settings_problems.h"
+#include "storage/trace_file.h"
 
-#include <fstream>
 #include <memory>
 
 namespace corvane {
@@ -79,16 +82,18 @@ public:
 
 private:
     // On a command line several files may be in play: an error of the *.sim file names it.
-    void load(Config_Record& record) const {
+    void load(Config_Record& record) {
         try {
-            load_config_file(record, *m_line.file);
+            if (auto notice = load_config_file(record, *m_line.file))
+                m_view.show_error(*notice);
         } catch (const Error& e) {
             throw Error(*m_line.file + ": " + e.what());
         }
     }
-    void save(const Config_Record& record) const {
+    void save(const Config_Record& record) {
         try {
-            save_config_file(record, *m_line.file);
+            if (auto notice = save_config_file(record, *m_line.file))
+                m_view.show_error(*notice);
         } catch (const Error& e) {
             throw Error(*m_line.file + ": " + e.what());
         }
@@ -102,14 +107,28 @@ private:
         return Exit_Code::ok;
     }
 
-    Port_Settings settings() const {
+    Port_Settings settings() {
         Port_Settings settings;
         Load_Settings(settings, m_exe_dir);
+        for (const std::string& problem : settings_problems(m_exe_dir))
+            m_view.show_error(problem);
         if (m_line.baud)
             settings.Baud_Rate = *m_line.baud;
         if (m_line.timeout)
             settings.Timeout_for_command = *m_line.timeout;
         return settings;
+    }
+
+    // The files a trace must never be written over: the port, the *.sim file, the settings.
+    std::vector<Kept_File> kept_files(const Port_Settings& settings) const {
+        const std::string port_name =
+            m_line.port ? *m_line.port : port_name_from_text(settings.Port_Number);
+        std::vector<Kept_File> kept{{settings_file_path(m_exe_dir), "the settings file"}};
+        if (!m_ports.provides(port_name) && !why_no_port_name(port_name))
+            kept.push_back({device_for_port_name(port_name), "the port"});
+        if (m_line.file)
+            kept.push_back({*m_line.file, "the configuration file"});
+        return kept;
     }
 
     // --port is taken exactly as given; the settings file holds the window's port text.
@@ -143,24 +162,22 @@ private:
             load(expected->model.record());
         }
 
+        const Port_Settings port_settings = settings();
         // So is the trace: a session that cannot be recorded is not started.
-        std::ofstream trace_file;
+        std::unique_ptr<Trace_File> trace_file;
+        std::unique_ptr<Exchange_Trace> trace;
         if (m_line.trace) {
-            trace_file.open(*m_line.trace, std::ios::binary | std::ios::trunc);
-            if (!trace_file)
-                throw Error("Cannot write the trace file " + *m_line.trace);
+            trace_file = std::make_unique<Trace_File>(*m_line.trace, kept_files(port_settings));
+            trace = std::make_unique<Exchange_Trace>(trace_file->stream());
+            m_ports.trace_through(trace.get());
         }
 
-        const Port_Settings port_settings = settings();
         Port_Handle port;
-        Port_Handle traced;
         // Stopped while it holds the port, the run lets the port go, so that no lock file stays
         // to shut other programs out, and leaves the rest undone.
         const Ending_Signals ending([&](int signal) {
-            Close_Port(traced);
             Close_Port(port);
             m_view.clear_progress();
-            trace_file.flush();
             m_out.flush();
             end_by_signal(signal);
         });
@@ -172,14 +189,8 @@ private:
         if (!port.is_open())
             return report(port_not_open(operation, port));
 
-        Tracing_Line* tracing = nullptr;
-        if (m_line.trace) {
-            auto line = std::make_unique<Tracing_Line>(port, trace_file);
-            tracing = line.get();
-            traced = Port_Handle(std::move(line));
-        }
-        Qt_Phone_Link link(m_line.trace ? traced : port, port_settings);
-        link.exchange().set_log(tracing);
+        Qt_Phone_Link link(port, port_settings);
+        link.exchange().set_log(trace.get());
         Qt_Event_Pump pump;
         Phonebook_Operations operations(link.exchange(), pump, form.model.record(), m_view);
 
@@ -210,9 +221,8 @@ private:
             code = compare(expected->model, form.model);
         else
             code = report(outcome);
-        Close_Port(traced);
         Close_Port(port);
-        if (tracing && !trace_file.flush())
+        if (trace && !trace->written())
             m_view.show_error("The trace file " + *m_line.trace + " could not be written in full");
         return code;
     }

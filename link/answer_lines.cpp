@@ -106,7 +106,15 @@ bool is_echo_of(std::string_view line, std::string_view command) {
 std::optional<int> cpbr_location(std::string_view line) {
     if (line.size() < 6 || line.substr(1, 5) != "CPBR:")
         return std::nullopt;
-    return number_at_start(without_blanks_before(line.substr(6)), 6);
+    const std::string_view digits = without_blanks_before(line.substr(6));
+    // A location is written as its plain number: "090" is no answer for location 90.
+    if (digits.size() > 1 && digits[0] == '0' && is_digit(digits[1]))
+        return std::nullopt;
+    return number_at_start(digits, 6);
+}
+
+bool is_phonebook_line(std::string_view line) {
+    return line.size() >= 6 && line.substr(1, 5) == "CPBR:";
 }
 
 std::string meaning_of_phone_error(std::string_view final_line) {

@@ -20,8 +20,11 @@ Final_Result final_result(std::string_view line);
 bool is_echo_of(std::string_view line, std::string_view command);
 
 // The location of a phonebook read line "+CPBR: n,...": the digits after the colon, blanks
-// before them allowed. Nothing when the line has no such number.
+// before them allowed. Nothing when the line has no such number, or one with a leading zero.
 std::optional<int> cpbr_location(std::string_view line);
+
+// A phonebook read line "+CPBR:", whatever location it names, if any.
+bool is_phonebook_line(std::string_view line);
 
 // The phone's final line in words a user can act on: "+CME ERROR: 11" gives "SIM PIN required".
 // Empty for "ERROR", for a code without a known meaning, and for a line that names its meaning

@@ -14,6 +14,8 @@ Port_Handle Open_Port(std::string_view port_name, std::string_view baud_text,
     // Converted first, so that a bad baud text leaves no port open behind the error.
     const std::int32_t baud = str_to_int(baud_text);
     const Line_Parity parity = parity_from_text(parity_text);
+    if (auto why = why_no_port_name(port_name))
+        return Port_Handle::failed(std::move(*why));
     const std::string device = device_for_port_name(port_name);
     if (device.empty())
         return Port_Handle::failed("no port is chosen");

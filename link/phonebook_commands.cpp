@@ -30,7 +30,9 @@ std::string cpbr_value(std::string_view line) {
 std::optional<std::size_t> unsendable_byte(std::string_view value) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         auto byte = static_cast<unsigned char>(value[i]);
-        if (byte < 0x20 || byte == 0x7F || byte == '"')
+        // C1 controls as well as C0: a terminal or a modem may take 0x9B for the escape that
+        // begins a control sequence.
+        if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F) || byte == '"')
             return i;
     }
     return std::nullopt;

@@ -17,8 +17,8 @@ std::string erase_entry_command(int entry);
 std::string cpbr_value(std::string_view line);
 
 // A byte that would end the quoted number early or the command line itself (a double quote, CR,
-// LF or any other control byte), so that the rest of the text would reach the phone as a command
-// of its own. The position of the first such byte, if any.
+// LF or any other control byte, C1 controls 0x80 to 0x9F included), so that the rest of the text
+// would reach the phone as a command of its own. The position of the first such byte, if any.
 std::optional<std::size_t> unsendable_byte(std::string_view value);
 
 } // namespace corvane

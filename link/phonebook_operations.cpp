@@ -4,6 +4,7 @@
 #include "link/failure_reason.h"
 #include "link/phonebook_commands.h"
 #include "link/sendable_record.h"
+#include "model/escaped_text.h"
 
 #include <optional>
 
@@ -19,6 +20,32 @@ std::optional<std::string> line_of_entry(const std::vector<std::string>& lines, 
         if (cpbr_location(*line) == entry)
             return *line;
     return std::nullopt;
+}
+
+// A phonebook line among `lines` that is neither `entry`'s nor `settled`'s.
+std::optional<std::string> line_of_another(const std::vector<std::string>& lines, int entry,
+                                           std::optional<int> settled) {
+    for (const std::string& line : lines) {
+        const auto location = cpbr_location(line);
+        if (is_phonebook_line(line) && location != entry && (!settled || location != settled))
+            return line;
+    }
+    return std::nullopt;
+}
+
+// A read answered with another location's line only: the entry asked for got no answer of its
+// own, and taking it for empty would let a comparison match a file that expects an empty entry.
+Operation_Outcome unanswered_entry(const Verdict& verdict, int entry, const std::string& line) {
+    Operation_Outcome outcome;
+    outcome.operation = Operation::read;
+    outcome.kind = Operation_Outcome::Kind::connection_error;
+    outcome.entry = entry;
+    outcome.command = verdict.command;
+    outcome.reason = "No answer of its own to " + verdict.command + " (entry " +
+                     std::to_string(entry) + "): the phone sent the phonebook line " +
+                     escaped_text(line) + ", which is not of location " + std::to_string(entry) +
+                     ".";
+    return outcome;
 }
 
 } // namespace
@@ -88,11 +115,14 @@ Operation_Outcome Phonebook_Operations::Read_SIM() {
     // the OK, which some phones send that way. It is settled by the next command's answer.
     std::optional<int> answered_alone;
     bool lines_trail = false;
+    // The entry whose trailing line the current answer brought, if any.
+    std::optional<int> settled;
     auto take_trailing = [&](const std::vector<std::string>& lines) {
         if (!answered_alone)
             return;
         if (auto line = line_of_entry(lines, *answered_alone)) {
             m_record.assign(*answered_alone, cpbr_value(*line));
+            settled = answered_alone;
             answered_alone.reset();
             lines_trail = true;
         }
@@ -108,15 +138,18 @@ Operation_Outcome Phonebook_Operations::Read_SIM() {
         m_view.set_progress(n - first_entry);
         m_pump.process_pending();
         const Verdict verdict = m_exchange.Send_Command();
+        settled.reset();
         take_trailing(m_exchange.trailing_lines);
         take_trailing(m_exchange.answer_lines);
         settle_as_empty();
         if (!verdict.ok())
             return entry_outcome(Operation::read, verdict, n);
         // A program assignment: the field's rule runs, and an error it raises is shown while the
-        // read goes on with the next entry. A phonebook line of another location sets nothing.
+        // read goes on with the next entry.
         if (auto line = line_of_entry(m_exchange.answer_lines, n))
             m_record.assign(n, cpbr_value(*line));
+        else if (auto other = line_of_another(m_exchange.answer_lines, n, settled))
+            return unanswered_entry(verdict, n, *other);
         else
             answered_alone = n;
         if (n == last_entry) {

@@ -11,6 +11,12 @@ Port_Handle Port_Handle::failed(std::string why) {
     return handle;
 }
 
+std::unique_ptr<Serial_Line> Port_Handle::take_line() {
+    m_kind = Kind::none;
+    m_why.clear();
+    return std::move(m_line);
+}
+
 std::string Port_Handle::failure() const {
     return m_line ? m_line->gone_reason() : m_why;
 }

@@ -21,6 +21,8 @@ public:
     bool is_open() const { return m_kind == Kind::open; }
     // nullptr unless the port is open; every call on the port goes through here afresh.
     Serial_Line* line() const { return m_line.get(); }
+    // The open port's line, taken out of the handle, which is then no port.
+    std::unique_ptr<Serial_Line> take_line();
     // Why the open failed, or why the open port's device is gone, e.g.
     // "/dev/ttyS9: No such file or directory"; empty otherwise.
     std::string failure() const;

@@ -17,6 +17,19 @@ std::optional<long> com_port_number(std::string_view name) {
     return number;
 }
 
+std::optional<std::string> why_no_port_name(std::string_view port_name) {
+    if (port_name.size() > port_name_limit)
+        return "the port name is " + std::to_string(port_name.size()) +
+               " bytes long, longer than any device's";
+    for (std::size_t i = 0; i < port_name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(port_name[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            return "the port name holds the control byte " + std::to_string(byte) +
+                   " at character " + std::to_string(i + 1);
+    }
+    return std::nullopt;
+}
+
 std::string port_name_from_text(std::string_view port_number) {
     return std::string(port_number.substr(0, port_number.find(' ')));
 }

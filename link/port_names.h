@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +19,12 @@ std::optional<long> com_port_number(std::string_view name);
 // Linux); a bare name such as "ttyUSB0" lies in /dev; a name with a '/' in it is a path, opened as
 // it is. The empty name opens nothing: no port is chosen.
 std::string device_for_port_name(std::string_view port_name);
+
+// Why `port_name` names no port at all, or nothing when it may: a NUL or another control byte
+// would cut the name short where the system takes it, so that the port and its lock file would be
+// named differently; a name of more than port_name_limit bytes is no device's.
+std::optional<std::string> why_no_port_name(std::string_view port_name);
+
+inline constexpr std::size_t port_name_limit = 1024;
 
 } // namespace corvane

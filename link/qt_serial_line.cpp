@@ -3,6 +3,7 @@
 #include "link/busy_port.h"
 #include "link/device_hangup.h"
 #include "link/device_lock.h"
+#include "link/serial_device.h"
 #include "link/stale_lock.h"
 
 #include <QFile>
@@ -54,11 +55,12 @@ std::string open_failure(const std::string& device, const QSerialPort& port) {
 
 // Qt removes a lock file whose process has ended itself, but only where the file is in its own
 // form and the user may remove it. Any other such file is looked at here.
-bool open_port(QSerialPort& port, const std::string& device, std::string& why) {
+bool open_port(QSerialPort& port, const std::string& device, const std::string& node,
+               std::string& why) {
     if (port.open(QIODevice::ReadWrite))
         return true;
     if (refusal_of(port) == Refusal::locked)
-        if (const auto stale = stale_lock_of(device)) {
+        if (const auto stale = stale_lock_of(node)) {
             if (!remove_stale_lock(*stale)) {
                 why = stale_lock_reason(device, *stale);
                 return false;
@@ -89,8 +91,12 @@ std::unique_ptr<Qt_Serial_Line> Qt_Serial_Line::open(const std::string& device, 
 }
 
 bool Qt_Serial_Line::open_device(std::string& why) {
-    m_port.setPortName(QFile::decodeName(QByteArray::fromStdString(m_device)));
-    if (!open_port(m_port, m_device, why))
+    // The serial layer names its lock file after the path it opens: opened by its node, the
+    // device is locked as other serial programs lock it (LCK..ttyUSB0, LCK..pts_3), whatever link
+    // led to it. The link is followed afresh at every opening.
+    const std::string node = device_node(m_device);
+    m_port.setPortName(QFile::decodeName(QByteArray::fromStdString(node)));
+    if (!open_port(m_port, m_device, node, why))
         return false;
     if (!lock_open_device(m_port.handle())) {
         m_port.close();

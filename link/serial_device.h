@@ -22,6 +22,10 @@ bool is_serial_device(const std::string& device);
 // `device` leads to the device side of a pseudo-terminal, whatever the checks above say of it.
 bool is_pseudo_terminal(const std::string& device);
 
+// The device node that `device` leads to, every symbolic link followed ("/dev/ttyUSB0" for a
+// /dev/serial/by-id link); `device` itself when it leads nowhere.
+std::string device_node(const std::string& device);
+
 // `path` may still be on its way to a longer path that exists: it names a folder, or it is the
 // beginning of the name of something in its folder ("/dev/ttyS" of "/dev/ttyS0").
 bool begins_an_existing_path(const std::string& path);

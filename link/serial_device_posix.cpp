@@ -129,6 +129,12 @@ bool is_own_terminal(dev_t number) {
 
 } // namespace
 
+std::string device_node(const std::string& device) {
+    std::error_code failed;
+    const std::filesystem::path node = std::filesystem::canonical(device, failed);
+    return failed ? device : node.string();
+}
+
 std::string not_a_serial_device(const std::string& device) {
     struct stat status {};
     if (::stat(device.c_str(), &status) != 0)

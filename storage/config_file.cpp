@@ -4,6 +4,7 @@
 #include "model/error.h"
 #include "storage/config_line_reader.h"
 #include "storage/file_replacement.h"
+#include "storage/in_place_write.h"
 #include "storage/io_error_text.h"
 #include "storage/posix_file.h"
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace corvane {
 
@@ -30,9 +32,16 @@ std::optional<std::string> why_unsavable(std::string_view text) {
            ", which a *.sim file cannot keep";
 }
 
+std::string names_of(const std::vector<std::filesystem::path>& files) {
+    std::string names;
+    for (const auto& file : files)
+        names += (names.empty() ? "" : " and ") + file.string();
+    return names;
+}
+
 } // namespace
 
-void save_config_file(const Config_Record& record, const std::filesystem::path& file) {
+std::string config_file_bytes(const Config_Record& record) {
     std::string bytes;
     for (int n = first_entry; n <= last_entry; ++n) {
         if (auto reason = why_unsavable(record.entry(n)))
@@ -41,14 +50,35 @@ void save_config_file(const Config_Record& record, const std::filesystem::path& 
         bytes += record.entry(n);
         bytes += "\r\n";
     }
+    return bytes;
+}
+
+std::optional<std::string> save_config_file(const Config_Record& record,
+                                            const std::filesystem::path& file) {
+    const std::string bytes = config_file_bytes(record);
+    const std::vector<std::filesystem::path> earlier = unfinished_write_copies(file);
     try {
         replace_file(file, bytes, open_attempts);
     } catch (const std::system_error& e) {
-        throw Error(io_error_text(e.code().value(), file));
+        std::string message = io_error_text(e.code().value(), file);
+        const auto kept = unfinished_write_copies(file);
+        if (kept.size() > earlier.size())
+            message += "; what the file held before this save is kept in " + kept.back().string();
+        throw Error(message);
     }
+    if (earlier.empty())
+        return std::nullopt;
+    for (const auto& copy : earlier) {
+        std::error_code ignored;
+        std::filesystem::remove(copy, ignored);
+    }
+    return "An earlier save of " + file.string() + " had not finished; " + names_of(earlier) +
+           ", the copy of what the file held before it, was removed now that the file is saved "
+           "in full";
 }
 
-void load_config_file(Config_Record& record, const std::filesystem::path& file) {
+std::optional<std::string> load_config_file(Config_Record& record,
+                                            const std::filesystem::path& file) {
     try {
         Open_File input = with_attempts(open_attempts, [&] { return open_for_reading(file); });
         Config_Line_Reader lines(input.fd(), config_file_limit);
@@ -59,6 +89,13 @@ void load_config_file(Config_Record& record, const std::filesystem::path& file) 
     } catch (const std::system_error& e) {
         throw Error(io_error_text(e.code().value(), file));
     }
+    const std::vector<std::filesystem::path> copies = unfinished_write_copies(file);
+    if (copies.empty())
+        return std::nullopt;
+    return "An earlier save of " + file.string() +
+           " did not finish, so the file may hold only part of what was saved. What it held "
+           "before that save is kept in " +
+           names_of(copies);
 }
 
 } // namespace corvane

@@ -123,6 +123,7 @@ bool replace_by_rename(const Plan& plan, std::string_view bytes, int attempts) {
 } // namespace
 
 void replace_file(const fs::path& file, std::string_view bytes, int open_attempts) {
+    const File_Size_Signal_Ignored size_limit_is_an_error;
     const Plan plan = with_attempts(open_attempts, [&] { return plan_for(file); });
     switch (plan.route) {
     case Route::not_a_file:

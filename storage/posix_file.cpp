@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -33,6 +34,17 @@ Open_File::~Open_File() {
         ::close(m_fd);
 }
 
+int Open_File::release() {
+    return std::exchange(m_fd, -1);
+}
+
+File_Size_Signal_Ignored::File_Size_Signal_Ignored() : m_before(std::signal(SIGXFSZ, SIG_IGN)) {}
+
+File_Size_Signal_Ignored::~File_Size_Signal_Ignored() {
+    if (m_before != SIG_ERR)
+        std::signal(SIGXFSZ, m_before);
+}
+
 void Open_File::close() {
     // Linux releases the descriptor even when close reports an error, so it is never retried.
     if (::close(std::exchange(m_fd, -1)) != 0)
@@ -57,6 +69,18 @@ void refuse_unless_regular(const struct stat& status) {
     throw Not_Regular_File("a device");
 }
 
+// Checked again once open without waiting, as the name may have changed meanwhile; then the
+// file is left to block as files do.
+void refuse_unless_regular_open(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw_system_error(errno);
+    refuse_unless_regular(status);
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw_system_error(errno);
+}
+
 } // namespace
 
 Open_File open_for_reading(const std::filesystem::path& file) {
@@ -68,12 +92,21 @@ Open_File open_for_reading(const std::filesystem::path& file) {
     Open_File opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (opened.fd() < 0)
         throw_system_error(errno);
-    if (::fstat(opened.fd(), &status) != 0)
+    refuse_unless_regular_open(opened.fd());
+    return opened;
+}
+
+Open_File open_regular_for_writing(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) == 0)
+        refuse_unless_regular(status);
+    else if (errno != ENOENT)
         throw_system_error(errno);
-    refuse_unless_regular(status);
-    int flags = ::fcntl(opened.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(opened.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    Open_File opened(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (opened.fd() < 0)
         throw_system_error(errno);
+    refuse_unless_regular_open(opened.fd());
     return opened;
 }
 
@@ -129,6 +162,21 @@ New_File create_beside(const std::filesystem::path& target, std::string_view tag
             throw_system_error(errno);
     }
     throw_system_error(EEXIST);
+}
+
+std::filesystem::path write_beside(const std::filesystem::path& target, std::string_view tag,
+                                   std::string_view bytes, unsigned mode) {
+    New_File beside = create_beside(target, tag, mode);
+    try {
+        write_all(beside.file.fd(), bytes);
+        if (::fsync(beside.file.fd()) != 0)
+            throw_system_error(errno);
+        beside.file.close();
+    } catch (...) {
+        ::unlink(beside.name.c_str());
+        throw;
+    }
+    return beside.name;
 }
 
 void sync_folder_of(const std::filesystem::path& target) {

@@ -37,11 +37,26 @@ public:
     ~Open_File();
 
     int fd() const { return m_fd; }
+    // The descriptor, no longer closed here.
+    int release();
     // A writer closes explicitly: a failed close can mean the data never reached the disk.
     void close();
 
 private:
     int m_fd = -1;
+};
+
+// While it lives, a write beyond the file size limit fails with EFBIG instead of ending the
+// program with SIGXFSZ, which would leave a file half written.
+class File_Size_Signal_Ignored {
+public:
+    File_Size_Signal_Ignored();
+    ~File_Size_Signal_Ignored();
+    File_Size_Signal_Ignored(const File_Size_Signal_Ignored&) = delete;
+    File_Size_Signal_Ignored& operator=(const File_Size_Signal_Ignored&) = delete;
+
+private:
+    void (*m_before)(int) = nullptr;
 };
 
 // Raised where only a regular file will do and the name is a FIFO, a device or a socket.
@@ -60,6 +75,11 @@ private:
 // is refused with EISDIR, as a write would be; the rest with Not_Regular_File.
 Open_File open_for_reading(const std::filesystem::path& file);
 
+// Opens a regular file for writing, creating it (under the umask) when nothing is there, as it
+// is: nothing is cut. Anything else is refused as open_for_reading refuses it, and the open never
+// waits (a FIFO without a reader).
+Open_File open_regular_for_writing(const std::filesystem::path& file);
+
 // Reads what is there up to `size` bytes; 0 at the end of the file.
 std::size_t read_some(int fd, char* buffer, std::size_t size);
 
@@ -73,6 +93,11 @@ struct New_File {
     std::filesystem::path name;
 };
 New_File create_beside(const std::filesystem::path& target, std::string_view tag, unsigned mode);
+
+// A new file beside `target` as create_beside makes it, holding `bytes` in full on the disk and
+// closed; its name. Nothing is left behind when that fails.
+std::filesystem::path write_beside(const std::filesystem::path& target, std::string_view tag,
+                                   std::string_view bytes, unsigned mode);
 
 // Hurries a new, renamed or removed name in the target's folder to the disk: the rename or
 // removal itself has happened already, so a failure here is not reported.

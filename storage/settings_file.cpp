@@ -2,6 +2,7 @@
 
 #include "model/integer_text.h"
 #include "storage/ini_text.h"
+#include "storage/setting_values.h"
 #include "storage/settings_update.h"
 
 #include <string>
@@ -10,17 +11,17 @@ namespace corvane {
 
 namespace {
 
-constexpr const char* section = "Settings";
+constexpr const char* section = settings_section;
 
 } // namespace
 
 void Load_Settings(Port_Settings& settings, const std::filesystem::path& exe_dir) {
     const Ini_Text ini(settings_file_text(exe_dir));
     const Port_Settings defaults;
-    settings.Port_Number = ini.value(section, "Port_Number").value_or(defaults.Port_Number);
-    settings.Parity = ini.value(section, "Parity").value_or(defaults.Parity);
-    settings.Baud_Rate = ini.value(section, "Baud_Rate").value_or(defaults.Baud_Rate);
-    auto timeout = ini.value(section, "Timeout_for_command");
+    settings.Port_Number = usable_setting(ini, "Port_Number").value_or(defaults.Port_Number);
+    settings.Parity = usable_setting(ini, "Parity").value_or(defaults.Parity);
+    settings.Baud_Rate = usable_setting(ini, "Baud_Rate").value_or(defaults.Baud_Rate);
+    auto timeout = usable_setting(ini, "Timeout_for_command");
     settings.Timeout_for_command =
         parse_integer(timeout.value_or("")).value_or(defaults.Timeout_for_command);
 }

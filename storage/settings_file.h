@@ -13,7 +13,9 @@ namespace corvane {
 
 // Sets all four fields from the file. It never fails and never creates the file: an absent file,
 // section or key, or a file that cannot be read, gives that field's default; a key present with
-// an empty value gives the empty text; a timeout that is not an integer gives 1000.
+// an empty value gives the empty text; a timeout that is not an integer gives 1000. A value that
+// cannot be used (see setting_values.h) gives the default as an absent key does; the user learns
+// of it from settings_problems.
 void Load_Settings(Port_Settings& settings, const std::filesystem::path& exe_dir);
 
 // Writes "Port_Number", "Baud_Rate" and "Timeout_for_command" (never "Parity"), each in place or

@@ -19,11 +19,14 @@ std::filesystem::path user_state_folder();
 // std::filesystem::filesystem_error naming the one that cannot be made.
 void make_private_folders(const std::filesystem::path& folder);
 
+// Makes the existing folder `folder` the user's alone, when it is the user's, by taking every
+// right of others away (the user's own stay as they are): true when it had to be made so, false
+// when it was. A folder of another user (which the user could
+// not make private, and whose owner may read and change what is put there) is refused with a
+// corvane::Error saying so, and so is anything that is not a folder.
+bool make_folder_private(const std::filesystem::path& folder);
+
 // The program may leave files in `folder`: this user can write there.
 bool folder_is_writable(const std::filesystem::path& folder);
-
-// Creates `file` empty and readable by the user alone; false when something of that name is
-// there already, a std::system_error for any other failure.
-bool create_private_file(const std::filesystem::path& file);
 
 } // namespace corvane

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace corvane {
@@ -56,19 +58,25 @@ void make_private_folders(const std::filesystem::path& folder) {
     }
 }
 
-bool folder_is_writable(const std::filesystem::path& folder) {
-    return ::access(folder.c_str(), W_OK) == 0;
+bool make_folder_private(const std::filesystem::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0)
+        throw Error(std::error_code(errno, std::generic_category()).message());
+    if (!S_ISDIR(status.st_mode))
+        throw Error("it is not a folder");
+    if (status.st_uid != ::geteuid())
+        throw Error("the folder belongs to another user (user id " + std::to_string(status.st_uid) +
+                    "), who could read and change the backups");
+    if ((status.st_mode & 077) == 0)
+        return false;
+    if (::chmod(folder.c_str(), status.st_mode & 0700) != 0)
+        throw Error("it is open to other users and cannot be made private: " +
+                    std::error_code(errno, std::generic_category()).message());
+    return true;
 }
 
-bool create_private_file(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        throw_system_error(errno);
-    }
-    ::close(fd);
-    return true;
+bool folder_is_writable(const std::filesystem::path& folder) {
+    return ::access(folder.c_str(), W_OK) == 0;
 }
 
 } // namespace corvane

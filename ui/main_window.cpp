@@ -2,6 +2,7 @@
 
 #include "storage/config_file.h"
 #include "storage/settings_file.h"
+#include "storage/settings_problems.h"
 #include "ui/about_box.h"
 #include "ui/artwork.h"
 #include "ui/check_box_widget.h"
@@ -383,6 +384,9 @@ std::optional<QString> TForm1::choose_file(QFileDialog& dialog, QString& last_ch
 void TForm1::FormCreate() {
     m_services.state.Exe_Dir = m_services.exe_dir();
     Load_Settings(m_services.state.settings, m_services.state.Exe_Dir);
+    // A value that cannot be used is told once; its default serves meanwhile.
+    for (const std::string& problem : settings_problems(m_services.state.Exe_Dir))
+        m_services.errors.show_error(problem);
     take_backup_option();
     m_link = std::make_unique<Qt_Phone_Link>(m_services.state.port, m_services.state.settings);
     Operation_View& view = *this;
@@ -401,14 +405,19 @@ void TForm1::Timer2Timer() {
 
 void TForm1::Load1Click() {
     if (auto name = choose_file(*OpenDialog1, m_last_loaded)) {
-        load_config_file(m_model.record(), QFile::encodeName(*name).toStdString());
+        show_notice(load_config_file(m_model.record(), QFile::encodeName(*name).toStdString()));
     }
 }
 
 void TForm1::Save1Click() {
     if (auto name = choose_file(*SaveDialog1, m_last_saved)) {
-        save_config_file(m_model.record(), QFile::encodeName(*name).toStdString());
+        show_notice(save_config_file(m_model.record(), QFile::encodeName(*name).toStdString()));
     }
+}
+
+void TForm1::show_notice(const std::optional<std::string>& notice) {
+    if (notice)
+        m_services.errors.show_error(*notice);
 }
 
 void TForm1::Settings1Click() {

@@ -59,6 +59,11 @@ public:
     // becomes a window of this one (the window manager keeps it with this window) and stays its
     // maker's to destroy.
     void set_settings_dialog(TForm2* dialog);
+    // Tells `log` what the exchange decides about the phone's answers (nullptr: nobody).
+    void trace_exchange(Exchange_Log* log) {
+        if (m_link)
+            m_link->exchange().set_log(log);
+    }
 
     Main_Form_Model& model() { return m_model; }
     Program_State& state() { return m_services.state; }
@@ -139,6 +144,8 @@ private:
     Operation_Outcome compare_with_sim();
     void clear_marks();
     void guarded(const std::function<void()>& handler);
+    // What the operator should know after a load or a save that went well, in the error box.
+    void show_notice(const std::optional<std::string>& notice);
     // Where Load and Save start: the folder last used, else the program's own folder, else home.
     QString file_dialog_folder() const;
     std::optional<QString> choose_file(QFileDialog& dialog, QString& last_choice);

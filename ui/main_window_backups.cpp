@@ -43,7 +43,7 @@ void TForm1::load_backup_click() {
     OpenDialog1->setDirectory(QFile::decodeName(folder.c_str()));
     OpenDialog1->selectFile(QString());
     if (auto name = m_services.choose_file(*OpenDialog1))
-        load_config_file(m_model.record(), QFile::encodeName(*name).toStdString());
+        show_notice(load_config_file(m_model.record(), QFile::encodeName(*name).toStdString()));
 }
 
 void TForm1::back_up_read_sim() {

@@ -1,4 +1,5 @@
 // The command-line programmer run as a process against the simulated phone on a pseudo-terminal.
+#include "link/serial_lock_files.h"
 #include "model/main_form_model.h"
 #include "phone/pseudo_terminal.h"
 #include "tests/cli/run_corvane.h"
@@ -609,7 +610,20 @@ TEST(Command_Line_Programmer, a_trace_that_cannot_be_kept_stops_the_run_before_t
          5,
          "Cannot write the trace file"},
         {{"erase", "--trace", dir.path().string()}, 5, "Cannot write the trace file"},
+        {{"erase", "--trace", (dir / "fifo").string()},
+         5,
+         "Cannot write the trace file " + (dir / "fifo").string() +
+             ": it is not a regular file (a named pipe)"},
+        {{"erase", "--trace", phone.path()},
+         5,
+         "Cannot write the trace file " + phone.path() + ": it is the port itself"},
+        {{"erase", "--trace", (dir / "modem").string()},
+         5,
+         "Cannot write the trace file " + (dir / "modem").string() + ": it is the port itself"},
     };
+    // A named pipe without a reader would hold an open for writing for ever.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(phone.path(), dir / "modem");
     for (const Case& c : cases) {
         Result r = run_corvane(with(c.args, port_options(phone)));
         EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args);
@@ -618,6 +632,49 @@ TEST(Command_Line_Programmer, a_trace_that_cannot_be_kept_stops_the_run_before_t
     EXPECT_EQ(read_bytes(dir / "unit.sim"), sim_file(configuration));
     EXPECT_EQ(phone.with_phone([](Simulated_Phone& p) { return p.bytes_received(); }), 0u)
         << "the phone was touched";
+}
+
+TEST(Command_Line_Programmer, settings_it_cannot_use_are_told_and_the_trace_never_goes_over_them) {
+    using namespace std::string_literals;
+    Pty_Phone phone({}, phonebook_of(configuration));
+    Temp_Folder dir;
+    fs::copy_file(CORVANE_PATH, dir / "corvane");
+    fs::permissions(dir / "corvane", fs::perms::owner_all, fs::perm_options::add);
+    const fs::path settings = dir / "Corvane_Programmer.ini";
+    const std::string port = "--port=" + phone.path();
+    struct Case {
+        std::string line; // in [Settings]
+        std::string told;
+    };
+    const Case cases[] = {
+        {"Port_Number=DE\0MO"s,
+         "Port_Number holds the control byte 0 at character 3; the default \"COM1 3F8h\" is used."},
+        {"Baud_Rate=96\x1b"
+         "00",
+         "Baud_Rate holds the control byte 27 at character 3; the default "
+         "\"9600\" is used."},
+        {"Timeout_for_command=" + std::string(2000, '1'),
+         "Timeout_for_command is 2000 bytes long, more than the 1024 a setting may hold; the "
+         "default 1000 ms is used."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        write_bytes(settings, "[Settings]\r\n" + c.line + "\r\n");
+        Result r = run((dir / "corvane").string(), {"read", (dir / "unit.sim").string(), port});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, settings.string() + ": " + c.told + "\n");
+        for (const std::string& folder : serial_lock_folders)
+            EXPECT_FALSE(fs::exists(folder + "/LCK..DE")) << folder;
+    }
+
+    const std::string before = read_bytes(settings);
+    Result r = run((dir / "corvane").string(), {"erase", port, "--trace", settings.string()});
+    EXPECT_EQ(r.code, 5);
+    EXPECT_NE(r.err.find("Cannot write the trace file " + settings.string() +
+                         ": it is the settings file itself"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_bytes(settings), before);
 }
 
 TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {

@@ -171,7 +171,8 @@ TEST(Stale_Lock, a_lock_file_whose_process_has_ended_is_removed_and_the_port_ope
         for (const bool by_link : {false, true}) {
             Two_Names names;
             const std::string opened = by_link ? names.link : names.node;
-            const std::string lock = lock_file_of(opened);
+            // The device is locked by its node's name, whatever name opened it.
+            const std::string lock = lock_file_of(names.node);
             ASSERT_FALSE(lock.empty());
             write_bytes(lock, form);
             hand_to_unprivileged(lock);
@@ -196,7 +197,7 @@ TEST(Stale_Lock, a_stale_lock_file_of_another_user_is_named_with_the_remedy) {
         GTEST_SKIP() << "only root can leave a lock file for another user here";
     for (const std::string& form : stale_forms()) {
         Two_Names names;
-        const std::string lock = lock_file_of(names.link);
+        const std::string lock = lock_file_of(names.node);
         ASSERT_FALSE(lock.empty());
         write_bytes(lock, form);
         EXPECT_EQ(opened_unprivileged(names.link),

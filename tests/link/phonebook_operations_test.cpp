@@ -156,6 +156,38 @@ TEST(Phonebook_Operations, an_empty_location_answered_by_ok_alone_empties_its_fi
     EXPECT_EQ(program.view.status, "Reading OK");
 }
 
+TEST(Phonebook_Operations, a_phonebook_line_of_another_location_never_answers_the_entry_asked) {
+    struct Case {
+        std::string answer; // to AT+CPBR=90
+        bool answered;
+    };
+    const Case cases[] = {
+        {"\r\n+CPBR: 91,\"00000000\",129,\"\"\r\n\r\nOK\r\n", false},
+        {"\r\n+CPBR: 090,\"00000000\",129,\"\"\r\n\r\nOK\r\n", false},
+        {"\r\n+CPBR: ,\"00000000\",129,\"\"\r\n\r\nOK\r\n", false},
+        {"\r\n+CPBR: 91,\"1\",129,\"\"\r\n+CPBR: 90,\"00000011\",129,\"\"\r\n\r\nOK\r\n", true},
+        {"\r\nOK\r\n", true}, // an empty location
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Phone_Options options;
+        options.scripted_answers["AT+CPBR=90"] = c.answer;
+        Pty_Phone phone(options, phonebook_of(configuration));
+        Programmer program(phone);
+        const Operation_Outcome outcome = program.operations.Read_SIM();
+        if (c.answered) {
+            EXPECT_EQ(program.view.status, "Reading OK");
+            continue;
+        }
+        EXPECT_EQ(program.view.status, "Connection error");
+        EXPECT_EQ(outcome.entry, 90);
+        EXPECT_EQ(outcome.command, "AT+CPBR=90");
+        EXPECT_NE(outcome.reason.find("No answer of its own to AT+CPBR=90 (entry 90)"),
+                  std::string::npos)
+            << outcome.reason;
+    }
+}
+
 TEST(Phonebook_Operations, a_read_value_that_fails_its_rule_is_shown_and_the_read_goes_on) {
     std::vector<std::string> on_phone = configuration;
     on_phone[86 - 81] = "1 2";

@@ -35,6 +35,12 @@ TEST(Whole_Record, an_entry_that_cannot_be_sent_anywhere_in_the_record_leaves_th
     const Case cases[] = {
         {81, "1\x1b[2J", "its character 2 is the control byte 27"},
         {85, "2\"", "its character 2 is a double quote"},
+        {81,
+         "1\x9b"
+         "2J",
+         "its character 2 is the control byte 155"},
+        {85, "\x80", "its character 1 is the control byte 128"},
+        {88, "3\x9f", "its character 2 is the control byte 159"},
         {88, "3\r\nAT", "its character 2 is the control byte 13"},
         {81, too_long, too_long_reason},
         {85, too_long, too_long_reason},

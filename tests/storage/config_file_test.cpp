@@ -2,6 +2,7 @@
 #include "model/entry_table.h"
 #include "model/main_form_model.h"
 #include "storage/config_file.h"
+#include "storage/in_place_write.h"
 #include "storage/posix_file.h"
 #include "tests/storage/storage_test_support.h"
 #include "tests/support/child_process.h"
@@ -361,9 +362,10 @@ TEST(Config_File, a_save_that_fails_part_way_leaves_the_previous_file_whole) {
     Recording_Sink sink;
     Config_Record record(sink);
     record.assign(81, std::string(4096, '9'));
-    // Room for a copy of the previous file, not for the new one.
+    // Room for a copy of the previous file, not for the new one. The signal a write beyond the
+    // limit raises keeps its default, which ends the program.
     auto limit_file_size = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         rlimit small{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &small);
     };
@@ -403,4 +405,60 @@ TEST(Config_File, a_save_keeps_the_rights_of_the_file_and_writes_through_a_link)
     EXPECT_EQ(fs::status(folder / "real.sim").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"link.sim", "real.sim"}));
+}
+
+TEST(Config_File, a_failing_close_after_a_write_in_place_puts_the_old_contents_back) {
+    Temp_Folder folder;
+    write_bytes(folder / "a.sim", "old\r\n");
+    const auto failing_close = [](int fd) {
+        ::close(fd);
+        throw std::system_error(EIO, std::generic_category());
+    };
+    try {
+        write_in_place_keeping_a_copy(folder / "a.sim", "new contents\r\n", 1, failing_close);
+        ADD_FAILURE() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), EIO);
+    }
+    EXPECT_EQ(read_bytes(folder / "a.sim"), "old\r\n");
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"a.sim"}) << "no copy left";
+}
+
+TEST(Config_File, the_copy_an_unfinished_save_left_is_told_at_load_and_removed_by_a_save) {
+    Temp_Folder folder;
+    const fs::path file = folder / "unit.sim";
+    const std::string previous = read_bytes(fixture("config/full.sim"));
+    write_bytes(file, previous.substr(0, 20)); // cut short where the save stopped
+    const fs::path copy = folder / ".unit.sim.0123456789abcdef.old";
+    write_bytes(copy, previous);
+    // Not copies of this file: another file's, one of another name, a folder.
+    write_bytes(folder / ".other.sim.0123456789abcdef.old", previous);
+    write_bytes(folder / ".unit.sim.0123456789abcdef.tmp", previous);
+    fs::create_directory(folder / ".unit.sim.fedcba9876543210.old");
+    fs::create_symlink("unit.sim", folder / "link.sim");
+    Recording_Sink sink;
+    Config_Record record(sink);
+
+    const auto told = [&](const fs::path& loaded) {
+        return "An earlier save of " + loaded.string() +
+               " did not finish, so the file may hold only part of what was saved. What it held "
+               "before that save is kept in " +
+               copy.string();
+    };
+    EXPECT_EQ(load_config_file(record, file), told(file));
+    EXPECT_EQ(load_config_file(record, folder / "link.sim"), told(folder / "link.sim"))
+        << "found beside the file a link leads to";
+    EXPECT_TRUE(fs::exists(copy)) << "a load keeps it";
+
+    EXPECT_EQ(save_config_file(record, file),
+              "An earlier save of " + file.string() + " had not finished; " + copy.string() +
+                  ", the copy of what the file held before it, was removed now that the file is "
+                  "saved in full");
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(save_config_file(record, file), std::nullopt);
+    EXPECT_EQ(load_config_file(record, file), std::nullopt);
+    EXPECT_EQ(names_in(folder.path()),
+              (std::vector<std::string>{".other.sim.0123456789abcdef.old",
+                                        ".unit.sim.0123456789abcdef.tmp",
+                                        ".unit.sim.fedcba9876543210.old", "link.sim", "unit.sim"}));
 }

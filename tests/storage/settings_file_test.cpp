@@ -1,6 +1,9 @@
 #include "model/error.h"
 #include "model/port_settings.h"
+#include "storage/backup_option.h"
 #include "storage/settings_file.h"
+#include "storage/settings_problems.h"
+#include "storage/trace_option.h"
 #include "tests/storage/storage_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scoped_variable.h"
@@ -178,6 +181,81 @@ TEST(Settings_File, a_load_takes_each_key_or_its_default) {
         EXPECT_EQ(fields(loaded), fields(c.expected));
         EXPECT_EQ(names_in(folder.path()).size(), c.file ? 1u : 0u);
     }
+}
+
+TEST(Settings_File, a_value_with_a_control_byte_or_too_long_gives_the_default_and_a_message) {
+    using namespace std::string_literals;
+    const fs::path file_name = "Corvane_Programmer.ini";
+    struct Key {
+        std::string key;
+        std::string instead;
+    };
+    const Key keys[] = {
+        {"Port_Number", "the default \"COM1 3F8h\" is used"},
+        {"Parity", "the default \"None\" is used"},
+        {"Baud_Rate", "the default \"9600\" is used"},
+        {"Timeout_for_command", "the default 1000 ms is used"},
+        {"Backup_Before_Write", "the backup before Write SIM and Erase SIM stays off"},
+        {"Trace_File", "no trace is written"},
+    };
+    struct Value {
+        std::string text; // a good value of the key with this inside it
+        std::string why;
+    };
+    const Value values[] = {
+        {"2\0"
+         "1"s,
+         "holds the control byte 0 at character 2"},
+        {"2\x1b"
+         "1",
+         "holds the control byte 27 at character 2"},
+        {"2\x01"
+         "1",
+         "holds the control byte 1 at character 2"},
+        {"2\x7f"
+         "1",
+         "holds the control byte 127 at character 2"},
+        {"2\r1", "holds the control byte 13 at character 2"},
+        {"1" + std::string(1024, '0'), "is 1025 bytes long, more than the 1024 a setting may hold"},
+    };
+    for (const Key& key : keys)
+        for (const Value& value : values) {
+            SCOPED_TRACE(key.key + " " + value.why);
+            Temp_Folder folder;
+            std::string file = "[Settings]\n" + key.key + "=" + value.text + "\n";
+            if (key.key != "Baud_Rate")
+                file += "Baud_Rate=4800\n";
+            if (key.key != "Parity")
+                file += "Parity=Odd\n";
+            write_bytes(folder / file_name, file);
+            Port_Settings loaded = scribbled();
+            Load_Settings(loaded, folder.path());
+
+            Port_Settings expected = settings("COM1 3F8h", "4800", "Odd", 1000);
+            if (key.key == "Baud_Rate")
+                expected.Baud_Rate = "9600";
+            if (key.key == "Parity")
+                expected.Parity = "None";
+            EXPECT_EQ(fields(loaded), fields(expected));
+            EXPECT_FALSE(Load_Backup_Option(folder.path()));
+            EXPECT_EQ(Load_Trace_File(folder.path()), fs::path());
+            EXPECT_EQ(settings_problems(folder.path()),
+                      std::vector<std::string>{(folder / file_name).string() + ": " + key.key +
+                                               " " + value.why + "; " + key.instead + "."});
+        }
+    // Good values are read as they are, bytes of UTF-8 included, and draw no message.
+    Temp_Folder folder;
+    write_bytes(
+        folder / file_name,
+        "[Settings]\nPort_Number=/dev/ttyUSB0 Modem \xc3\xa4\xc4\x80\nBackup_Before_Write=1\n"
+        "Trace_File=/tmp/trace " +
+            std::string(1000, 'x') + "\n");
+    Port_Settings loaded = scribbled();
+    Load_Settings(loaded, folder.path());
+    EXPECT_EQ(loaded.Port_Number, "/dev/ttyUSB0 Modem \xc3\xa4\xc4\x80");
+    EXPECT_TRUE(Load_Backup_Option(folder.path()));
+    EXPECT_EQ(Load_Trace_File(folder.path()), fs::path("/tmp/trace " + std::string(1000, 'x')));
+    EXPECT_EQ(settings_problems(folder.path()), std::vector<std::string>{});
 }
 
 TEST(Settings_File, saves_keep_every_other_line_and_the_parity) {

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvane;
 using namespace corvane::test_support;
@@ -54,10 +57,10 @@ TEST(Sim_Backups, are_private_sim_files_named_by_utc_time_and_listed_newest_firs
     record.assign(83, "777");
     const fs::path folder = temp / "state/corvane/backups";
 
-    const fs::path first = keep_backup(record, folder, noon_ish);
-    const fs::path second = keep_backup(record, folder, noon_ish + 300ms);
-    const fs::path third = keep_backup(record, folder, noon_ish);
-    const fs::path later = keep_backup(record, folder, noon_ish + 1s);
+    const fs::path first = keep_backup(record, folder, noon_ish).file;
+    const fs::path second = keep_backup(record, folder, noon_ish + 300ms).file;
+    const fs::path third = keep_backup(record, folder, noon_ish).file;
+    const fs::path later = keep_backup(record, folder, noon_ish + 1s).file;
 
     EXPECT_EQ(first, folder / "2026-12-16_18-42-30Z.sim");
     EXPECT_EQ(second, folder / "2026-12-16_18-42-30Z_02.sim") << "the same second";
@@ -112,10 +115,14 @@ TEST(Sim_Backups, a_backup_that_cannot_be_written_is_an_error_with_its_reason) {
               "Cannot create the backup folder " + (temp / "state/corvane").string() +
                   ": Not a directory");
 
-    // A folder without write permission keeps no half backup.
+    // A folder of the user's own without write permission keeps no half backup.
     fs::create_directories(temp / "locked");
     fs::permissions(temp / "locked", fs::perms::owner_read | fs::perms::owner_exec |
                                          fs::perms::others_read | fs::perms::others_exec);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && nobody) {
+        ASSERT_EQ(::chown((temp / "locked").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
     auto outcome = run_in_child(
         true, [] {}, [&] { keep_backup(record, temp / "locked", noon_ish); });
     if (!outcome.skipped.empty())
@@ -123,6 +130,125 @@ TEST(Sim_Backups, a_backup_that_cannot_be_written_is_an_error_with_its_reason) {
     EXPECT_EQ(outcome.error,
               "Cannot write a backup in " + (temp / "locked").string() + ": Permission denied");
     EXPECT_TRUE(fs::is_empty(temp / "locked"));
+}
+
+namespace {
+
+// A backup as a program whose clock was set to `written` would have left it.
+void leave_backup(const fs::path& file, std::chrono::system_clock::time_point written) {
+    write_bytes(file, std::string(16, '\r') + "\n");
+    fs::last_write_time(file, fs::file_time_type::clock::from_sys(written));
+}
+
+bool mentions(const std::vector<std::string>& notices, const std::string& words) {
+    return std::count_if(notices.begin(), notices.end(), [&](const std::string& notice) {
+               return notice.find(words) != std::string::npos;
+           }) == 1;
+}
+
+} // namespace
+
+TEST(Sim_Backups, backups_named_for_a_time_to_come_never_push_out_the_new_ones) {
+    const auto now = std::chrono::system_clock::now();
+    const auto in_2030 = std::chrono::sys_days(std::chrono::year(2030) / 1 / 1);
+    struct Case {
+        const char* what;
+        std::chrono::system_clock::time_point written; // when the clock said 2030
+    };
+    const Case cases[] = {
+        {"written while the clock was ahead", in_2030},
+        {"copied here since", now - std::chrono::hours(24 * 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder temp;
+        Recording_Sink sink;
+        Config_Record record(sink);
+        const fs::path folder = temp / "backups";
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        for (int i = 0; i < 200; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "2030-01-01_00-%02d-%02dZ.sim", i / 60, i % 60);
+            leave_backup(folder / name, c.written + std::chrono::seconds(i));
+        }
+        ASSERT_EQ(list_backups(folder).size(), 200u);
+
+        const Kept_Backup first = keep_backup(record, folder, now);
+        const Kept_Backup second = keep_backup(record, folder, now + 1s);
+
+        const auto listed = list_backups(folder);
+        ASSERT_EQ(listed.size(), 200u);
+        EXPECT_EQ(std::vector<fs::path>(listed.begin(), listed.begin() + 2),
+                  (std::vector<fs::path>{second.file, first.file}));
+        for (const Kept_Backup& kept : {first, second}) {
+            EXPECT_TRUE(mentions(kept.notices, "are named for a time to come")) << kept.file;
+            EXPECT_EQ(kept.notices.size(), 1u) << kept.file;
+        }
+    }
+}
+
+TEST(Sim_Backups, what_is_no_finished_backup_is_neither_listed_nor_removed_but_told) {
+    Temp_Folder temp;
+    Recording_Sink sink;
+    Config_Record record(sink);
+    const fs::path folder = temp / "backups";
+    fs::create_directories(folder / "2020-01-01_00-00-00Z.sim"); // a folder named as the oldest
+    fs::permissions(folder, fs::perms::owner_all);
+    write_bytes(folder / "2020-01-01_00-00-01Z.sim", "");             // cut short
+    write_bytes(folder / ".backup.0123456789abcdef.tmp", "\r\n\r\n"); // cut short
+    write_bytes(folder / "notes.txt", "mine");
+    fs::create_symlink("notes.txt", folder / "2020-01-01_00-00-02Z.sim");
+    const std::vector<std::string> others = names_in(folder);
+
+    const Kept_Backup kept = keep_backup(record, folder, noon_ish, 1);
+    keep_backup(record, folder, noon_ish + 1s, 1);
+    const Kept_Backup last = keep_backup(record, folder, noon_ish + 2s, 1);
+
+    EXPECT_EQ(list_backups(folder), std::vector<fs::path>{last.file});
+    std::vector<std::string> left = others;
+    left.push_back(last.file.filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names_in(folder), left);
+    ASSERT_EQ(kept.notices.size(), 1u);
+    EXPECT_TRUE(kept.notices[0].starts_with(
+        "The backup folder " + folder.string() +
+        " holds 5 entries that are not backups; they were left as they are: "))
+        << kept.notices[0];
+    for (const char* entry : {"2020-01-01_00-00-00Z.sim (a folder)",
+                              "2020-01-01_00-00-01Z.sim (empty: a backup that was never finished)",
+                              ".backup.0123456789abcdef.tmp (an unfinished backup)",
+                              "notes.txt (a file)", "2020-01-01_00-00-02Z.sim (a symbolic link)"})
+        EXPECT_NE(kept.notices[0].find(entry), std::string::npos) << entry;
+}
+
+TEST(Sim_Backups, a_folder_open_to_others_is_made_private_and_one_of_another_user_refused) {
+    Temp_Folder temp;
+    Recording_Sink sink;
+    Config_Record record(sink);
+    const fs::path open = temp / "open";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all);
+    const Kept_Backup kept = keep_backup(record, open, noon_ish);
+    EXPECT_EQ(rights_of(open), 0700u);
+    EXPECT_EQ(kept.notices, std::vector<std::string>{"The backup folder " + open.string() +
+                                                     " was open to other users; it is private "
+                                                     "now."});
+
+    // Another user's folder, open to all: the user can neither make it private nor trust it.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder of another user here";
+    const fs::path foreign = temp / "foreign";
+    fs::create_directories(foreign);
+    fs::permissions(foreign, fs::perms::all);
+    const Child_Outcome outcome = run_in_child(
+        true, [] {}, [&] { keep_backup(record, foreign, noon_ish); });
+    EXPECT_EQ(outcome.skipped, "");
+    EXPECT_EQ(outcome.error, "Cannot write a backup in " + foreign.string() +
+                                 ": the folder belongs to another user (user id 0), who could "
+                                 "read and change the backups");
+    EXPECT_TRUE(fs::is_empty(foreign));
+    EXPECT_EQ(rights_of(foreign), 0777u);
 }
 
 TEST(Sim_Backups, the_folder_follows_xdg_state_home_and_back_up_sim_reports_instead_of_raising) {

@@ -184,7 +184,8 @@ TEST(Window_Backups, the_option_is_kept_in_the_settings_file_and_load_backup_ope
     Recording_Sink sink;
     Config_Record record(sink);
     record.assign(83, "777");
-    const fs::path backup = keep_backup(record, home.backups(), std::chrono::system_clock::now());
+    const fs::path backup =
+        keep_backup(record, home.backups(), std::chrono::system_clock::now()).file;
     window.chooser = [&](QFileDialog& dialog) -> std::optional<QString> {
         EXPECT_EQ(dialog.directory().absolutePath().toStdString(), home.backups().string());
         EXPECT_EQ(dialog.objectName(), "OpenDialog1");

@@ -114,6 +114,31 @@ TEST(File_Menu, a_value_the_file_cannot_keep_and_a_fifo_are_refused_in_the_error
     EXPECT_EQ(form.model().entry(82), "1\n2");
 }
 
+TEST(File_Menu, load_tells_of_the_copy_an_unfinished_save_left_and_save_removes_it) {
+    Shown_Window window;
+    auto& form = window.form;
+    const auto unit = window.folder.file("unit.sim");
+    std::ofstream(unit, std::ios::binary) << "6123"; // cut short where the save stopped
+    const auto copy = window.folder.file(".unit.sim.0123456789abcdef.old");
+    std::ofstream(copy, std::ios::binary) << "612345678\r\n";
+    window.chooser = [&](QFileDialog&) { return QString::fromStdString(unit.string()); };
+
+    command(form, "Load1")->trigger();
+    command(form, "Save1")->trigger();
+
+    EXPECT_EQ(window.sink.errors,
+              (std::vector<std::string>{
+                  "An earlier save of " + unit.string() +
+                      " did not finish, so the file may hold only part of what was saved. What "
+                      "it held before that save is kept in " +
+                      copy.string(),
+                  "An earlier save of " + unit.string() + " had not finished; " + copy.string() +
+                      ", the copy of what the file held before it, was removed now that the "
+                      "file is saved in full"}));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(form.model().entry(81), "6123");
+}
+
 TEST(File_Menu, the_real_dialogs_take_a_typed_name_and_add_the_extension) {
     Program_Folder folder;
     Recording_Sink sink;

@@ -1,10 +1,8 @@
 // The trace of a device that goes away and is opened again.
-#include "cli/tracing_line.h"
+#include "link/tracing_line.h"
 #include "link/comm_functions.h"
 #include "tests/link/pty_phone.h"
 #include "tests/support/wait_until.h"
-
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -15,16 +13,15 @@
 using namespace corvane;
 
 TEST(Tracing_Line, each_reopen_is_in_the_trace) {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
     const auto link = std::filesystem::path(testing::TempDir()) / "corvane_traced_modem";
     std::filesystem::remove(link);
     auto phone = std::make_unique<Pty_Phone>();
     std::filesystem::create_symlink(phone->path(), link);
-    Port_Handle port = Open_Port(link.string(), "9600", "None");
-    ASSERT_TRUE(port.is_open()) << port.failure();
     std::ostringstream log;
-    Tracing_Line traced(port, log);
+    Exchange_Trace trace(log);
+    Port_Handle port = traced_port(Open_Port(link.string(), "9600", "None"), trace);
+    ASSERT_TRUE(port.is_open()) << port.failure();
+    Serial_Line& traced = *port.line();
 
     phone->hang_up();
     ASSERT_TRUE(test_support::wait_until([&] { return traced.gone(); }));
@@ -48,13 +45,12 @@ TEST(Tracing_Line, each_reopen_is_in_the_trace) {
 }
 
 TEST(Tracing_Line, passes_on_that_a_pseudo_terminal_opened_by_its_number_is_gone_for_good) {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
     Pty_Phone phone;
-    Port_Handle port = Open_Port(phone.path(), "9600", "None");
-    ASSERT_TRUE(port.is_open()) << port.failure();
     std::ostringstream log;
-    Tracing_Line traced(port, log);
+    Exchange_Trace trace(log);
+    Port_Handle port = traced_port(Open_Port(phone.path(), "9600", "None"), trace);
+    ASSERT_TRUE(port.is_open()) << port.failure();
+    Serial_Line& traced = *port.line();
     EXPECT_FALSE(traced.gone_for_good());
 
     phone.hang_up();

@@ -1,5 +1,5 @@
 // The trace of one exchange: what was sent and received, the bytes set aside unread, time-outs.
-#include "cli/tracing_line.h"
+#include "link/tracing_line.h"
 #include "tests/support/scripted_exchange.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +12,18 @@ using namespace corvane::test_support;
 TEST(Tracing_Line, records_time_outs_and_the_bytes_discarded_unread) {
     std::ostringstream log;
     Scripted_Exchange s("", 300);
-    Port_Handle traced(std::make_unique<Tracing_Line>(s.handle, log));
+    Exchange_Trace trace(log);
+    Scripted_Line& line = s.line();
+    Port_Handle traced = traced_port(std::move(s.handle), trace);
     At_Exchange exchange(traced, s.settings, s.pump, s.pump);
     s.pump.exchange = &exchange;
     exchange.now = [&] { return s.pump.clock; };
-    exchange.set_log(dynamic_cast<Tracing_Line*>(traced.line()));
+    exchange.set_log(&trace);
 
     exchange.Command_Text = "AT+CPBW=85,\"1\"\r\n";
     EXPECT_EQ(exchange.Send_Command().kind, Verdict::Kind::timed_out);
-    s.line().incoming = "\r\nOK\r\n"; // the late answer, waiting when the next command goes out
-    s.line().answer = "\r\nERROR\r\n";
+    line.incoming = "\r\nOK\r\n"; // the late answer, waiting when the next command goes out
+    line.answer = "\r\nERROR\r\n";
     exchange.Command_Text = "AT+CPBW=86,\"2\"\r\n";
     EXPECT_EQ(exchange.Send_Command().final_line, "ERROR");
 
