@@ -47,8 +47,8 @@ std::optional<int> column_entry(const std::string& header) {
 
 class Units_Builder {
 public:
-    Units_Builder(const std::filesystem::path& template_file, std::string units_name)
-        : m_template(template_file), m_units_name(std::move(units_name)) {}
+    Units_Builder(const Station_Template& source, std::string units_name)
+        : m_template(source), m_units_name(std::move(units_name)) {}
 
     Station_Units build(std::string_view units_text) {
         const Csv_Table table = read_csv(units_text);
@@ -101,16 +101,16 @@ private:
         if (!load_template(form))
             return false;
         for (const std::string& error : form.take_errors())
-            m_result.problems.push_back(m_template.string() + ": " + error);
+            m_result.problems.push_back(m_template.name + ": " + error);
         return m_result.problems.empty();
     }
 
     bool load_template(Unit_Form& form) {
         try {
-            load_config_file(form.model().record(), m_template);
+            m_template.load(form.model().record());
             return true;
         } catch (const Error& e) {
-            m_result.problems.push_back(m_template.string() + ": " + e.what());
+            m_result.problems.push_back(m_template.name + ": " + e.what());
             return false;
         }
     }
@@ -171,7 +171,7 @@ private:
         return true;
     }
 
-    std::filesystem::path m_template;
+    const Station_Template& m_template;
     std::string m_units_name;
     std::vector<int> m_columns; // the entry of each column, 0 for the name, -1 for none
     std::map<std::string, int> m_names; // the units named so far, and their lines
@@ -180,12 +180,24 @@ private:
 
 } // namespace
 
-Station_Units build_station_units(const std::filesystem::path& template_file,
-                                  const std::string& units_name, std::string_view units_text) {
-    return Units_Builder(template_file, units_name).build(units_text);
+Station_Template template_file(const std::filesystem::path& file) {
+    return {file.string(), [file](Config_Record& record) { load_config_file(record, file); }};
 }
 
-Station_Units build_station_units(const std::filesystem::path& template_file,
+Station_Template template_texts(std::string name, std::vector<std::string> texts) {
+    texts.resize(entry_count);
+    return {std::move(name), [texts](Config_Record& record) {
+                for (int n = first_entry; n <= last_entry; ++n)
+                    record.assign(n, texts[static_cast<std::size_t>(n - first_entry)]);
+            }};
+}
+
+Station_Units build_station_units(const Station_Template& source, const std::string& units_name,
+                                  std::string_view units_text) {
+    return Units_Builder(source, units_name).build(units_text);
+}
+
+Station_Units build_station_units(const std::filesystem::path& template_path,
                                   const std::filesystem::path& units_file) {
     std::string text;
     try {
@@ -195,7 +207,7 @@ Station_Units build_station_units(const std::filesystem::path& template_file,
     } catch (const std::system_error& e) {
         return {{}, {units_file.string() + ": " + io_error_text(e.code().value(), units_file)}};
     }
-    return build_station_units(template_file, units_file.string(), text);
+    return build_station_units(template_file(template_path), units_file.string(), text);
 }
 
 } // namespace corvane

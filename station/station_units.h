@@ -3,9 +3,11 @@
 #include "model/main_form_model.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -49,11 +51,21 @@ struct Station_Units {
 // and checked before a phone is touched: a unit whose cell an entry's rule rewrites or refuses,
 // whose record cannot be sent as Write SIM checks it, a duplicate or empty name, an unknown
 // column, a template that cannot be loaded: each is a problem, and one problem leaves no unit.
-Station_Units build_station_units(const std::filesystem::path& template_file,
+Station_Units build_station_units(const std::filesystem::path& template_path,
                                   const std::filesystem::path& units_file);
 
-// The units file's rows are read from text already read (for tests and a window's own reading).
-Station_Units build_station_units(const std::filesystem::path& template_file,
-                                  const std::string& units_name, std::string_view units_text);
+// The template as a load hands it to the fields: a *.sim file, or the texts of a window's
+// fields, assigned to entries 81 to 96 in order.
+struct Station_Template {
+    std::string name; // how a problem names it: the file's path, or "the fields"
+    std::function<void(Config_Record&)> load; // a failure is a corvane::Error
+};
+Station_Template template_file(const std::filesystem::path& file);
+Station_Template template_texts(std::string name, std::vector<std::string> texts);
+
+// The same from a template of either kind and the units file's text, named `units_name` in the
+// problems.
+Station_Units build_station_units(const Station_Template& source, const std::string& units_name,
+                                  std::string_view units_text);
 
 } // namespace corvane
