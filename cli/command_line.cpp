@@ -87,8 +87,8 @@ void check_station_options(const Command_Line& line) {
 } // namespace
 
 Command_Line parse_command_line(const std::vector<std::string>& args) {
-    static const std::set<std::string> commands{"read",    "write",   "erase", "verify", "describe",
-                                                "backups", "station", "help"};
+    static const std::set<std::string> commands{"read",     "write",   "erase",   "verify",
+                                                "describe", "backups", "station", "help"};
     Command_Line line;
     std::vector<std::string> words;
     bool options_ended = false;

@@ -88,8 +88,7 @@ Command_Interpreter::Outcome Command_Interpreter::pin(Form form, std::string_vie
 
 Command_Interpreter::Outcome Command_Interpreter::card_identity(Form form, std::string_view,
                                                                 Phone_Answer& answer) {
-    if (m_options.iccid_answer == Iccid_Answer::refused || form == Form::set ||
-        form == Form::query)
+    if (m_options.iccid_answer == Iccid_Answer::refused || form == Form::set || form == Form::query)
         return me_error(me_errors::unknown);
     if (form == Form::test)
         return {};

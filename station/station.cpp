@@ -104,8 +104,7 @@ void Station::record(const Log_Line& line) {
     show([&](Station_View& view) { view.sim_logged(line); });
 }
 
-void Station::lane_failed(const std::string& port, const std::string& reason,
-                          bool phone_said_no) {
+void Station::lane_failed(const std::string& port, const std::string& reason, bool phone_said_no) {
     {
         const std::lock_guard lock(m_mutex);
         m_summary.lane_failures.push_back({port, reason, phone_said_no});

@@ -32,7 +32,7 @@ struct Station_Summary {
     int refused = 0;    // SIMs that asked for a PIN
     bool every_unit_done = false;
     std::size_t units_left = 0; // not programmed yet, by this run or an earlier one
-    int stop_signal = 0; // the signal that stopped it, 0 for none
+    int stop_signal = 0;        // the signal that stopped it, 0 for none
     struct Lane_Failure {
         std::string port;
         std::string reason;

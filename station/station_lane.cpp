@@ -147,8 +147,8 @@ bool Station_Lane::pause_until(Clock::time_point time) {
     for (Clock::time_point now = Clock::now(); now < time; now = Clock::now()) {
         if (m_station.stop_requested())
             return false;
-        m_pump->wait_for_events_at_most(std::min(
-            stop_step, std::chrono::ceil<std::chrono::milliseconds>(time - now)));
+        m_pump->wait_for_events_at_most(
+            std::min(stop_step, std::chrono::ceil<std::chrono::milliseconds>(time - now)));
     }
     return !m_station.stop_requested();
 }

@@ -88,7 +88,8 @@ void Station_Log::read_earlier(const std::string& text) {
     if (!table.problems.empty())
         throw Error(where(table.problems.front().line) + ": " + table.problems.front().text);
     std::string first;
-    for (const Csv_Cell& cell : table.rows.empty() ? std::vector<Csv_Cell>{} : table.rows.front().cells)
+    for (const Csv_Cell& cell :
+         table.rows.empty() ? std::vector<Csv_Cell>{} : table.rows.front().cells)
         first += (first.empty() ? "" : ",") + cell.text;
     if (first != header)
         throw Error(m_path.string() + ": not a station log (its first line is not " + header +

@@ -173,7 +173,7 @@ private:
 
     const Station_Template& m_template;
     std::string m_units_name;
-    std::vector<int> m_columns; // the entry of each column, 0 for the name, -1 for none
+    std::vector<int> m_columns;         // the entry of each column, 0 for the name, -1 for none
     std::map<std::string, int> m_names; // the units named so far, and their lines
     Station_Units m_result;
 };

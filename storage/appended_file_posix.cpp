@@ -12,8 +12,7 @@ Appended_File::Appended_File(const std::filesystem::path& file) {
     struct stat status {};
     if (stat(file.c_str(), &status) == 0)
         m_opening_text = read_whole_file(file, limit);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-                          0666);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         throw_system_error(errno);
     m_file = Open_File(fd);

@@ -90,9 +90,9 @@ TEST(Command_Line_Conventions, a_mistake_is_one_line_and_a_hint_on_standard_erro
 }
 
 TEST(Command_Line_Conventions, a_station_takes_a_lane_for_each_port) {
-    const Command_Line line = parse_command_line({"station", "unit.sim", "--units", "u.csv",
-                                                  "--port", "COM1", "--port=/dev/ttyUSB0",
-                                                  "--log", "l.csv", "--backup"});
+    const Command_Line line =
+        parse_command_line({"station", "unit.sim", "--units", "u.csv", "--port", "COM1",
+                            "--port=/dev/ttyUSB0", "--log", "l.csv", "--backup"});
     EXPECT_EQ(line.command, "station");
     EXPECT_EQ(line.file, "unit.sim");
     EXPECT_EQ(line.units, "u.csv");

@@ -345,13 +345,16 @@ TEST(Phone_Dialects, a_phone_can_refuse_a_bare_at) {
 
 TEST(Phone_Dialects, the_sim_card_tells_its_iccid_in_the_form_the_modem_uses) {
     const Dialect_Case cases[] = {
-        {"+CCID", [](Phone_Options& o) { o.iccid = "8999000000000000027"; },
+        {"+CCID",
+         [](Phone_Options& o) { o.iccid = "8999000000000000027"; },
          {{"AT+CCID\r", "\r\n+CCID: 8999000000000000027\r\n\r\nOK\r\n"},
           {"AT+CRSM=176,12258,0,0,10\r", "\r\n+CRSM: 144,0,\"989900000000000020F7\"\r\n\r\nOK\r\n"},
           {"AT+CRSM=176,28474,0,0,28\r", "\r\nERROR\r\n"}}},
-        {"+ICCID", [](Phone_Options& o) { o.iccid_answer = Iccid_Answer::iccid; },
+        {"+ICCID",
+         [](Phone_Options& o) { o.iccid_answer = Iccid_Answer::iccid; },
          {{"AT+CCID\r", "\r\n+ICCID: 89990000000000000011\r\n\r\nOK\r\n"}}},
-        {"the digits alone", [](Phone_Options& o) { o.iccid_answer = Iccid_Answer::bare; },
+        {"the digits alone",
+         [](Phone_Options& o) { o.iccid_answer = Iccid_Answer::bare; },
          {{"AT+CCID\r", "\r\n89990000000000000011\r\n\r\nOK\r\n"}}},
         {"refused, and restricted SIM access too",
          [](Phone_Options& o) {

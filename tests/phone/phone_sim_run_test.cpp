@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -133,12 +133,13 @@ TEST(Phone_Sim_Run, a_tray_of_cards_changed_by_signals_and_saved_back) {
     write_bytes(dir / "b.txt", "81,\"622\",129,\"\"\n");
     {
         Phone_Sim_Process sim({"--sims", (dir / "a.txt").string() + "," + (dir / "b.txt").string(),
-                               "--iccids", "8999000000000000027", "--pin-card", "2", "--cmee",
-                               "1", "--no-echo", "--ccid", "iccid"});
+                               "--iccids", "8999000000000000027", "--pin-card", "2", "--cmee", "1",
+                               "--no-echo", "--ccid", "iccid"});
         ASSERT_FALSE(sim.device().empty());
         const int fd = open(sim.device().c_str(), O_RDWR | O_NOCTTY);
         ASSERT_GE(fd, 0);
-        EXPECT_EQ(talk(fd, "AT+CCID\r\n", "OK\r\n"), "\r\n+ICCID: 8999000000000000027\r\n\r\nOK\r\n");
+        EXPECT_EQ(talk(fd, "AT+CCID\r\n", "OK\r\n"),
+                  "\r\n+ICCID: 8999000000000000027\r\n\r\nOK\r\n");
         EXPECT_EQ(talk(fd, "AT+CPBW=81,\"611\"\r\n", "OK\r\n"), "\r\nOK\r\n");
         sim.send_signal(SIGUSR1);
         EXPECT_EQ(answer_becomes(fd, "AT+CPIN?\r\n", "\r\n+CME ERROR: 10\r\n"),
@@ -146,7 +147,8 @@ TEST(Phone_Sim_Run, a_tray_of_cards_changed_by_signals_and_saved_back) {
         sim.send_signal(SIGUSR2);
         EXPECT_EQ(answer_becomes(fd, "AT+CPIN?\r\n", "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n"),
                   "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n");
-        EXPECT_EQ(talk(fd, "AT+CCID\r\n", "OK\r\n"), "\r\n+ICCID: 89990000000000000021\r\n\r\nOK\r\n");
+        EXPECT_EQ(talk(fd, "AT+CCID\r\n", "OK\r\n"),
+                  "\r\n+ICCID: 89990000000000000021\r\n\r\nOK\r\n");
         close(fd);
     }
     EXPECT_NE(read_bytes(dir / "a.txt").find("81,\"611\""), std::string::npos);

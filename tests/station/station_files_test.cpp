@@ -38,13 +38,21 @@ TEST(Units_Csv, reads_what_spreadsheets_save) {
     };
     const Case cases[] = {
         {"commas", "unit,81\nAlpha,612\n", ',', {{"unit", "81"}, {"Alpha", "612"}}},
-        {"semicolons, with a comma in a cell", "unit;81\nAl,pha;612\n", ';',
+        {"semicolons, with a comma in a cell",
+         "unit;81\nAl,pha;612\n",
+         ';',
          {{"unit", "81"}, {"Al,pha", "612"}}},
-        {"byte-order mark and CR LF", "\xEF\xBB\xBFunit,81\r\nAlpha,612\r\n", ',',
+        {"byte-order mark and CR LF",
+         "\xEF\xBB\xBFunit,81\r\nAlpha,612\r\n",
+         ',',
          {{"unit", "81"}, {"Alpha", "612"}}},
-        {"quoted cells: separator, doubled quote, line end", "unit,81\n\"A,\"\"b\"\"\nc\",\"612\"\n",
-         ',', {{"unit", "81"}, {"A,\"b\"\nc", "612"}}},
-        {"blank lines left out, empty cells kept", "unit,81,82\n\nAlpha,,5\n\n", ',',
+        {"quoted cells: separator, doubled quote, line end",
+         "unit,81\n\"A,\"\"b\"\"\nc\",\"612\"\n",
+         ',',
+         {{"unit", "81"}, {"A,\"b\"\nc", "612"}}},
+        {"blank lines left out, empty cells kept",
+         "unit,81,82\n\nAlpha,,5\n\n",
+         ',',
          {{"unit", "81", "82"}, {"Alpha", "", "5"}}},
         {"no line end at the end", "unit,81\nAlpha,612", ',', {{"unit", "81"}, {"Alpha", "612"}}},
     };
@@ -131,7 +139,8 @@ TEST(Station_Log, carries_on_from_an_earlier_log_and_refuses_a_foreign_file) {
         log.append({{}, "Bravo", "8996", "COM2", Sim_Result::failed, "The phone said \"no\""});
     }
     EXPECT_EQ(read_bytes(dir / "log.csv"),
-              earlier + "1970-01-01T00:00:00Z,Bravo,8996,COM2,failed,\"The phone said \"\"no\"\"\"\n");
+              earlier +
+                  "1970-01-01T00:00:00Z,Bravo,8996,COM2,failed,\"The phone said \"\"no\"\"\"\n");
 
     write_bytes(dir / "notes.csv", "name,phone\nAlpha,612\n");
     EXPECT_THROW(Station_Log(dir / "notes.csv"), Error);

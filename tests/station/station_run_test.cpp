@@ -103,8 +103,9 @@ public:
     Station_Run run(const std::vector<Threaded_Phone*>& phones,
                     const std::function<void(Threaded_Phone&, const std::string&)>& on_event = {},
                     const std::function<void(Running_Program&)>& meanwhile = {}) {
-        std::vector<std::string> args{"station", (m_dir / "unit.sim").string(), "--units",
-                                      (m_dir / "units.csv").string(), "--timeout", "300"};
+        std::vector<std::string> args{"station",   (m_dir / "unit.sim").string(),
+                                      "--units",   (m_dir / "units.csv").string(),
+                                      "--timeout", "300"};
         for (Threaded_Phone* phone : phones) {
             args.push_back("--port");
             args.push_back(phone->path());
@@ -141,7 +142,8 @@ private:
     }
 };
 
-std::unique_ptr<Threaded_Phone> phone_with(std::vector<Sim_Card> cards, Phone_Options options = {}) {
+std::unique_ptr<Threaded_Phone> phone_with(std::vector<Sim_Card> cards,
+                                           Phone_Options options = {}) {
     auto phone = std::make_unique<Threaded_Phone>(std::move(options));
     phone->with_phone([&](Simulated_Phone& p) { p.load_tray(std::move(cards)); });
     return phone;
@@ -269,24 +271,32 @@ TEST(Station, a_bad_units_file_touches_nothing_and_lists_every_problem) {
         std::vector<std::string> problems;
     };
     const Case cases[] = {
-        {"a letter in a number", "unit,86\nAlpha,4a11\n",
+        {"a letter in a number",
+         "unit,86\nAlpha,4a11\n",
          {"units.csv line 2, column 2 (entry 86): '4a11' is not a valid integer value"}},
-        {"a duplicate name", "unit,81\nAlpha,1\nBravo,2\nAlpha,3\n",
+        {"a duplicate name",
+         "unit,81\nAlpha,1\nBravo,2\nAlpha,3\n",
          {"units.csv line 4, column 1: the unit \"Alpha\" is already on line 2"}},
         {"an empty name", "unit,81\n,1\n", {"units.csv line 2, column 1: the unit has no name"}},
-        {"a quote in a cell", "unit,81\nAl\"pha,1\n",
+        {"a quote in a cell",
+         "unit,81\nAl\"pha,1\n",
          {"units.csv line 2, column 1: a double quote inside a cell"}},
-        {"a quote never closed", "unit,81\nAlpha,\"1\n",
+        {"a quote never closed",
+         "unit,81\nAlpha,\"1\n",
          {"units.csv line 2, column 2: a double quote that is never closed"}},
-        {"a quote in a number", "unit,81\nAlpha,\"61\"\"2\"\n",
+        {"a quote in a number",
+         "unit,81\nAlpha,\"61\"\"2\"\n",
          {"units.csv line 2: Entry 81 cannot be sent to the phone: its character 3 is a double "
           "quote"}},
-        {"an unknown column", "unit,81,98\nAlpha,1,2\n",
+        {"an unknown column",
+         "unit,81,98\nAlpha,1,2\n",
          {"units.csv line 1, column 3: unknown column \"98\": the columns are unit and 81 to 96"}},
         {"no unit column", "name,81\nAlpha,1\n", {"units.csv line 1: no column \"unit\""}},
-        {"values the rules rewrite, each listed", "unit;88;89\nAlpha;256;11110011\nBravo;25;2\n",
+        {"values the rules rewrite, each listed",
+         "unit;88;89\nAlpha;256;11110011\nBravo;25;2\n",
          {"units.csv line 2, column 2 (entry 88): \"256\" becomes \"25\" by the entry's rules",
-          "units.csv line 3, column 3 (entry 89): \"2\" becomes \"00000000\" by the entry's rules"}},
+          "units.csv line 3, column 3 (entry 89): \"2\" becomes \"00000000\" by the entry's "
+          "rules"}},
     };
     auto phone = phone_with(tray_of(1));
     const Phonebook before = cards_of(*phone)[0].phonebook;
@@ -295,8 +305,8 @@ TEST(Station, a_bad_units_file_touches_nothing_and_lists_every_problem) {
         const Station_Run run = batch.run({phone.get()});
         EXPECT_EQ(run.result.code, 5) << c.name;
         for (const std::string& problem : c.problems)
-            EXPECT_NE(run.result.err.find(problem), std::string::npos)
-                << c.name << "\n" << run.result.err;
+            EXPECT_NE(run.result.err.find(problem), std::string::npos) << c.name << "\n"
+                                                                       << run.result.err;
         EXPECT_NE(run.result.err.find("Nothing was sent"), std::string::npos) << c.name;
         EXPECT_FALSE(fs::exists(batch.log())) << c.name;
     }
@@ -405,16 +415,17 @@ TEST(Station, stopped_during_a_write_it_finishes_the_entry_and_logs_the_unit_fai
         });
         EXPECT_EQ(run.end_signal, signal) << run.result.err;
         ASSERT_EQ(run.events.size(), 1u) << run.result.out;
-        EXPECT_TRUE(run.events[0].starts_with("failed: unit Alpha on SIM " +
-                                              made_up_iccid(0) + ": Interrupted. Stopped before "
-                                                                 "entry "))
+        EXPECT_TRUE(run.events[0].starts_with("failed: unit Alpha on SIM " + made_up_iccid(0) +
+                                              ": Interrupted. Stopped before "
+                                              "entry "))
             << run.events[0];
         EXPECT_EQ(run.result.last_line(), "0 units programmed, 1 failed attempt, 0 SIMs skipped, "
                                           "0 SIMs refused; 1 unit left");
         const Phonebook after = cards_of(*phone)[0].phonebook;
         EXPECT_EQ(after.find(96), nullptr) << "nothing sent after the signal's entry";
         ASSERT_EQ(run.log.size(), 2u);
-        EXPECT_NE(run.log[1].find(",failed,\"Interrupted. Stopped before entry "), std::string::npos)
+        EXPECT_NE(run.log[1].find(",failed,\"Interrupted. Stopped before entry "),
+                  std::string::npos)
             << run.log[1];
     }
 }
