@@ -59,15 +59,27 @@ bool Station::every_unit_done() const {
                        [&](const auto& unit) { return m_log.unit_done(unit->name); });
 }
 
-Station_Unit* Station::claim_unit() {
-    const std::lock_guard lock(m_mutex);
+Station_Unit* Station::first_free_unit() const {
     for (const auto& unit : m_units.units)
         if (!m_log.unit_done(unit->name) &&
-            std::find(m_claimed.begin(), m_claimed.end(), unit.get()) == m_claimed.end()) {
-            m_claimed.push_back(unit.get());
+            std::find(m_claimed.begin(), m_claimed.end(), unit.get()) == m_claimed.end())
             return unit.get();
-        }
     return nullptr;
+}
+
+Station_Unit* Station::claim_unit() {
+    const std::lock_guard lock(m_mutex);
+    Station_Unit* unit = first_free_unit();
+    if (unit)
+        m_claimed.push_back(unit);
+    return unit;
+}
+
+std::optional<std::string> Station::next_unit() const {
+    const std::lock_guard lock(m_mutex);
+    if (const Station_Unit* unit = first_free_unit())
+        return unit->name;
+    return std::nullopt;
 }
 
 void Station::release_unit(Station_Unit* unit) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
     // The first unit neither done nor in another lane's hands; null when there is none.
     Station_Unit* claim_unit();
     void release_unit(Station_Unit* unit);
+    // The name of the unit claim_unit would give now.
+    std::optional<std::string> next_unit() const;
     std::size_t index_of(const Station_Unit* unit) const;
     // Appends the line, counts it, and then shows it.
     void record(const Log_Line& line);
@@ -81,6 +84,8 @@ public:
     const Station_Log& log() const { return m_log; }
 
 private:
+    Station_Unit* first_free_unit() const; // with m_mutex held
+
     Station_Units m_units;
     Station_Log& m_log;
     Station_View& m_view;

@@ -90,6 +90,11 @@ void Station_Lane::next_step(const std::string& text) {
     m_station.show([&](Station_View& view) { view.next_step(m_port, text); });
 }
 
+std::string Station_Lane::for_next_unit() const {
+    const auto unit = m_station.next_unit();
+    return unit ? " (next: unit " + *unit + ")" : std::string();
+}
+
 void Station_Lane::log(Sim_Result result, const std::string& unit, const std::string& iccid,
                        const std::string& detail) {
     m_station.record({std::chrono::system_clock::now(), unit, iccid, m_port, result, detail});
@@ -169,7 +174,7 @@ Station_Lane::await_sim(const std::optional<std::string>& previous, bool emptied
         if (slot.state == Sim_State::absent || slot.device_away) {
             emptied = true;
             if (!std::exchange(told_to_insert, true))
-                next_step("Insert the next SIM");
+                next_step("Insert the next SIM" + for_next_unit());
             continue;
         }
         if (slot.state == Sim_State::not_known)
@@ -203,12 +208,12 @@ void Station_Lane::take(const Slot& slot) {
     const std::string iccid = slot.iccid.value_or("");
     if (slot.state == Sim_State::locked) {
         log(Sim_Result::refused, {}, iccid, slot.pin_state);
-        next_step("Remove the SIM: it asks for its PIN");
+        next_step("Remove the SIM: it asks for its PIN" + for_next_unit());
         return;
     }
     if (auto unit = m_station.log().unit_of_sim(iccid)) {
         log(Sim_Result::skipped, *unit, iccid, "programmed as unit " + *unit + " before");
-        next_step("Remove the SIM: it holds unit " + *unit + " already");
+        next_step("Remove the SIM: it holds unit " + *unit + " already" + for_next_unit());
         return;
     }
     Station_Unit* unit = m_station.claim_unit();
@@ -216,11 +221,13 @@ void Station_Lane::take(const Slot& slot) {
         next_step("Remove the SIM: every unit left is in another modem");
         return;
     }
-    program(*unit, iccid);
+    const bool done = program(*unit, iccid);
     m_station.release_unit(unit);
+    next_step("Remove the SIM: unit " + unit->name + (done ? " done" : " failed") +
+              for_next_unit());
 }
 
-void Station_Lane::program(Station_Unit& unit, const std::string& iccid) {
+bool Station_Lane::program(Station_Unit& unit, const std::string& iccid) {
     const std::size_t index = m_station.index_of(&unit);
     const auto state = [&](Unit_State state, const std::string& detail) {
         m_station.show([&](Station_View& view) { view.unit_changed(index, state, detail); });
@@ -232,12 +239,11 @@ void Station_Lane::program(Station_Unit& unit, const std::string& iccid) {
         log(Sim_Result::failed, unit.name, iccid,
             m_backup_note.empty() ? *failure : *failure + " " + m_backup_note);
         state(Unit_State::failed, *failure);
-        next_step("Remove the SIM: unit " + unit.name + " failed");
-        return;
+        return false;
     }
     log(Sim_Result::ok, unit.name, iccid, m_backup_note);
     state(Unit_State::done, iccid);
-    next_step("Remove the SIM: unit " + unit.name + " done");
+    return true;
 }
 
 // Why the unit is not on the SIM, or nothing when it is.

@@ -41,11 +41,13 @@ private:
     std::optional<Slot> await_sim(const std::optional<std::string>& previous, bool emptied);
     bool pause_until(std::chrono::steady_clock::time_point time);
     void take(const Slot& slot);
-    void program(Station_Unit& unit, const std::string& iccid);
+    bool program(Station_Unit& unit, const std::string& iccid); // whether the unit is done
     std::optional<std::string> write_and_verify(Station_Unit& unit);
     void log(Sim_Result result, const std::string& unit, const std::string& iccid,
              const std::string& detail);
     void next_step(const std::string& text);
+    // " (next: unit Bravo)": the unit the next SIM will get, when there is one.
+    std::string for_next_unit() const;
     void fail(const std::string& reason, bool phone_said_no);
 
     Station& m_station;

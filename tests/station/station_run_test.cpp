@@ -1,5 +1,6 @@
 // corvane station run as a process against simulated phones with trays of SIM cards on
 // pseudo-terminals: the test plays the installer, putting the next card in after each SIM event.
+#include "phone/pseudo_terminal.h"
 #include "phone/threaded_phone.h"
 #include "tests/support/phonebooks.h"
 #include "tests/support/running_program.h"
@@ -7,6 +8,11 @@
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -27,6 +33,9 @@ namespace {
 
 // The backups of the runs go to a folder of the test program's own.
 class Station_State_Home {
+public:
+    fs::path backups() const { return m_dir.path() / "corvane" / "backups"; }
+
 private:
     Temp_Folder m_dir;
     Scoped_Variable m_variable{"XDG_STATE_HOME", m_dir.path().string()};
@@ -106,11 +115,12 @@ public:
         std::vector<std::string> args{"station",   (m_dir / "unit.sim").string(),
                                       "--units",   (m_dir / "units.csv").string(),
                                       "--timeout", "300"};
+        args.insert(args.end(), m_extra_args.begin(), m_extra_args.end());
         for (Threaded_Phone* phone : phones) {
             args.push_back("--port");
             args.push_back(phone->path());
         }
-        Running_Program program(CORVANE_PATH, args);
+        Running_Program program(CORVANE_PATH, args, m_err_fd);
         if (meanwhile)
             meanwhile(program);
         Station_Run run;
@@ -121,6 +131,11 @@ public:
             Threaded_Phone& phone = phone_of(phones, *line);
             if (on_event)
                 on_event(phone, *line);
+            if (m_through_empty_slot) {
+                // Long enough for the station to see the slot empty.
+                phone.with_phone([](Simulated_Phone& p) { p.take_sim_out(); });
+                std::this_thread::sleep_for(700ms);
+            }
             phone.with_phone([](Simulated_Phone& p) { p.put_next_sim_in(); });
         }
         run.result = program.wait();
@@ -131,6 +146,9 @@ public:
     }
 
     Temp_Folder m_dir;
+    std::vector<std::string> m_extra_args;
+    bool m_through_empty_slot = false; // each SIM taken out a while before the next goes in
+    int m_err_fd = -1;
 
 private:
     static Threaded_Phone& phone_of(const std::vector<Threaded_Phone*>& phones,
@@ -428,4 +446,52 @@ TEST(Station, stopped_during_a_write_it_finishes_the_entry_and_logs_the_unit_fai
                   std::string::npos)
             << run.log[1];
     }
+}
+
+// The installer at a terminal: the bell with each SIM, a status line that names the next unit;
+// each SIM taken out before the next goes in; and each SIM kept as a backup before it is written.
+TEST(Station, on_a_terminal_it_rings_and_says_what_to_do_next) {
+    Batch batch("unit,81\nAlpha,611111111\nBravo,622222222\n");
+    auto phone = phone_with(tray_of(2));
+    const Scoped_Variable term("TERM", "xterm");
+    const Pseudo_Terminal terminal;
+    const int err = open(terminal.device_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(err, 0);
+    // The terminal is read all along, so that the station never waits for it.
+    std::string shown;
+    std::atomic<bool> ended = false;
+    std::thread reader([&] {
+        char buffer[512];
+        while (!ended) {
+            pollfd p{terminal.master(), POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) {
+                const ssize_t n = read(terminal.master(), buffer, sizeof buffer);
+                if (n > 0)
+                    shown.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    });
+    const auto backups_before =
+        fs::exists(station_state_home.backups())
+            ? std::distance(fs::directory_iterator(station_state_home.backups()),
+                            fs::directory_iterator())
+            : 0;
+    batch.m_extra_args = {"--backup"};
+    batch.m_through_empty_slot = true;
+    batch.m_err_fd = err;
+    const Station_Run run = batch.run({phone.get()});
+    close(err);
+    std::this_thread::sleep_for(100ms);
+    ended = true;
+    reader.join();
+
+    EXPECT_EQ(run.result.code, 0);
+    EXPECT_EQ(run.events.size(), 2u) << run.result.out;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\a'), 2) << shown;
+    for (const char* text : {"Remove the SIM: unit Alpha done (next: unit Bravo)",
+                             "Insert the next SIM (next: unit Bravo)", "Writing  entry 96"})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+    EXPECT_EQ(std::distance(fs::directory_iterator(station_state_home.backups()),
+                            fs::directory_iterator()),
+              backups_before + 2);
 }

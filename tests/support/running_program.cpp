@@ -10,17 +10,18 @@
 
 namespace corvane::test_support {
 
-Running_Program::Running_Program(const std::string& program, std::vector<std::string> args) {
+Running_Program::Running_Program(const std::string& program, std::vector<std::string> args,
+                                 int err_fd) {
     int pipe_ends[2];
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0)
         return;
     char err_name[] = "/tmp/corvane-err-XXXXXX";
-    const int err_fd = ::mkstemp(err_name);
+    const int err_file = ::mkstemp(err_name);
     m_err_file = err_name;
     m_child = ::fork();
     if (m_child == 0) {
         ::dup2(pipe_ends[1], STDOUT_FILENO);
-        ::dup2(err_fd, STDERR_FILENO);
+        ::dup2(err_fd >= 0 ? err_fd : err_file, STDERR_FILENO);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -28,7 +29,7 @@ Running_Program::Running_Program(const std::string& program, std::vector<std::st
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
-    ::close(err_fd);
+    ::close(err_file);
     ::close(pipe_ends[1]);
     m_out = pipe_ends[0];
 }

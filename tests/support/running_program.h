@@ -14,7 +14,9 @@ namespace corvane::test_support {
 // the program runs, to act on what it says (put the next SIM in, stop it).
 class Running_Program {
 public:
-    Running_Program(const std::string& program, std::vector<std::string> args);
+    // With `err_fd`, its standard error is that descriptor (a terminal, say), and wait() gives
+    // none.
+    Running_Program(const std::string& program, std::vector<std::string> args, int err_fd = -1);
     ~Running_Program(); // a program still running is killed
     Running_Program(const Running_Program&) = delete;
     Running_Program& operator=(const Running_Program&) = delete;
