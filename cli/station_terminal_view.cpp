@@ -1,5 +1,6 @@
 #include "cli/station_terminal_view.h"
 
+#include "cli/terminal_view.h"
 #include "model/escaped_text.h"
 
 namespace corvane {
@@ -62,7 +63,9 @@ void Station_Terminal_View::sim_logged(const Log_Line& line) {
 
 void Station_Terminal_View::lane_stopped(const std::string& port, const std::string& reason) {
     clear_status();
-    m_err << port << ": " << escaped_text(reason) << std::endl;
+    // As the other commands show a failure: a remedy or the evidence on lines of their own.
+    Terminal_View(m_err, false).show_error(port + ": " + reason);
+    m_err << std::flush;
 }
 
 void Station_Terminal_View::draw(const std::string& port, const std::string& text) {

@@ -23,7 +23,9 @@ Station_Summary Station::run() {
             show([&](Station_View& view) { view.unit_changed(i, Unit_State::done, {}); });
     std::vector<std::unique_ptr<Station_Lane>> lanes;
     std::vector<std::unique_ptr<QThread>> threads;
-    for (const std::string& port : m_settings.ports) {
+    // A batch the log has done already needs no modem.
+    for (const std::string& port :
+         every_unit_done() ? std::vector<std::string>{} : m_settings.ports) {
         lanes.push_back(std::make_unique<Station_Lane>(*this, port));
         threads.emplace_back(QThread::create([lane = lanes.back().get()] { lane->run(); }));
         threads.back()->start();

@@ -109,8 +109,13 @@ Verdict Station_Lane::ask(const std::string& command) {
 }
 
 bool Station_Lane::start_talking() {
-    // Whatever an earlier program left on the line is set aside before the first question.
-    m_exchange->align();
+    // Whatever an earlier program left on the line is set aside before the first question. A
+    // modem that does not answer at all is said at once, not waited for SIM after SIM.
+    const Verdict aligned = m_exchange->align();
+    if (aligned.kind == Verdict::Kind::timed_out) {
+        fail(failure_reason(aligned, "ask which phonebook is selected"), false);
+        return false;
+    }
     // With numbered errors, an empty slot says so ("SIM not inserted") instead of a bare ERROR.
     // A modem that refuses them is served all the same.
     ask("AT+CMEE=1\r\n");

@@ -495,3 +495,18 @@ TEST(Station, on_a_terminal_it_rings_and_says_what_to_do_next) {
                             fs::directory_iterator()),
               backups_before + 2);
 }
+
+TEST(Station, a_port_that_cannot_be_opened_stops_its_lane_with_the_reason) {
+    Batch batch("unit,81\nAlpha,611111111\n");
+    const fs::path missing = batch.m_dir / "no-such-modem";
+    Running_Program program(CORVANE_PATH,
+                            {"station", (batch.m_dir / "unit.sim").string(), "--units",
+                             (batch.m_dir / "units.csv").string(), "--port", missing.string()});
+    const Result result = program.wait();
+    EXPECT_EQ(result.code, 4);
+    EXPECT_NE(result.err.find(missing.string() + ": No such file or directory"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.last_line(),
+              "0 units programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 1 unit left");
+    EXPECT_EQ(read_bytes(batch.log()), log_header + "\n");
+}
