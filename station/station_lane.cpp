@@ -148,8 +148,14 @@ Station_Lane::Slot Station_Lane::look_at_slot() {
     if (slot.state == Sim_State::locked)
         slot.pin_state = pin_state_text(verdict, m_exchange->answer_lines);
     slot.device_away = !verdict.device_gone.empty();
-    if (!m_failed && (slot.state == Sim_State::ready || slot.state == Sim_State::locked))
-        slot.iccid = read_iccid();
+    if (m_failed || (slot.state != Sim_State::ready && slot.state != Sim_State::locked))
+        return slot;
+    slot.iccid = read_iccid();
+    // The state and the ICCID must be one card's: when the state has changed by the time the
+    // ICCID has come, the card was changed between the questions, and the slot is looked at again.
+    const Verdict again = ask(sim_state_command());
+    if (sim_state_of(again, m_exchange->answer_lines) != slot.state)
+        slot.state = Sim_State::not_known;
     return slot;
 }
 
