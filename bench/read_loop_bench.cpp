@@ -188,6 +188,8 @@ const char* kind_name(Operation_Outcome::Kind kind) {
         return "connection error";
     case Kind::device_gone:
         return "device gone";
+    case Kind::stopped:
+        return "stopped";
     case Kind::port_not_open:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "cli/cli_backups.h"
 #include "cli/configuration_text.h"
+#include "cli/station_session.h"
 #include "cli/terminal_view.h"
 #include "demo_port/demo_line.h"
 #include "link/comm_functions.h"
@@ -38,6 +39,7 @@ Exit_Code exit_code_of(const Operation_Outcome& outcome) {
     case Kind::connection_error:
     case Kind::device_gone:
     case Kind::port_not_open:
+    case Kind::stopped:
         break;
     }
     return Exit_Code::connection_error;
@@ -252,6 +254,8 @@ private:
 
 Exit_Code run_command(const Command_Line& line, const std::filesystem::path& exe_dir,
                       std::ostream& out, std::ostream& err, bool show_progress) {
+    if (line.command == "station")
+        return run_station(line, exe_dir, out, err, show_progress);
     return Session(line, exe_dir, out, err, show_progress).run();
 }
 

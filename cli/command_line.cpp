@@ -12,7 +12,7 @@ namespace corvane {
 namespace {
 
 bool needs_file(const std::string& command) {
-    return command == "read" || command == "write" || command == "verify";
+    return command == "read" || command == "write" || command == "verify" || command == "station";
 }
 
 bool takes_file(const std::string& command) {
@@ -50,17 +50,45 @@ using Setter = void (*)(Command_Line&, const std::string&);
 
 // The options that take a value, as "--name value" or "--name=value".
 const std::map<std::string, Setter> valued_options{
-    {"--port", [](Command_Line& line, const std::string& port) { line.port = port; }},
+    {"--port",
+     [](Command_Line& line, const std::string& port) {
+         line.port = port;
+         line.ports.push_back(port);
+     }},
+    {"--units", [](Command_Line& line, const std::string& file) { line.units = file; }},
+    {"--log", [](Command_Line& line, const std::string& file) { line.log = file; }},
     {"--baud", set_baud},
     {"--timeout", set_timeout},
     {"--trace", [](Command_Line& line, const std::string& file) { line.trace = file; }},
 };
 
+// A station takes a units file and one or more ports; the other commands one port at most.
+void check_station_options(const Command_Line& line) {
+    if (line.command != "station") {
+        if (line.units || line.log)
+            throw Usage_Error(std::string(line.units ? "--units" : "--log") +
+                              " goes with station only");
+        if (line.ports.size() > 1)
+            throw Usage_Error("--port given twice: " + line.command + " uses one port");
+        return;
+    }
+    if (!line.units)
+        throw Usage_Error("station needs a units file: --units UNITS.csv");
+    if (line.trace)
+        throw Usage_Error("--trace goes with one port's commands, not with station");
+    for (std::size_t i = 0; i < line.ports.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (line.ports[i] == line.ports[j])
+                throw Usage_Error("--port " + line.ports[i] + " given twice");
+    if (line.log && (same_file(*line.log, *line.file) || same_file(*line.log, *line.units)))
+        throw Usage_Error("--log " + *line.log + " is the template or the units file itself");
+}
+
 } // namespace
 
 Command_Line parse_command_line(const std::vector<std::string>& args) {
-    static const std::set<std::string> commands{"read",     "write",   "erase", "verify",
-                                                "describe", "backups", "help"};
+    static const std::set<std::string> commands{"read",     "write",   "erase",   "verify",
+                                                "describe", "backups", "station", "help"};
     Command_Line line;
     std::vector<std::string> words;
     bool options_ended = false;
@@ -110,8 +138,10 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
         line.file = words[1];
     else if (needs_file(line.command))
         throw Usage_Error(line.command + " needs a configuration file (*.sim)");
-    if (line.backup && line.command != "write" && line.command != "erase")
-        throw Usage_Error("--backup goes with write and erase only");
+    if (line.backup && line.command != "write" && line.command != "erase" &&
+        line.command != "station")
+        throw Usage_Error("--backup goes with write, erase and station only");
+    check_station_options(line);
     if (line.trace && line.file && same_file(*line.trace, *line.file))
         throw Usage_Error("--trace " + *line.trace + " is the configuration file itself");
     return line;
@@ -129,6 +159,12 @@ commands:
   write FILE.sim     load FILE.sim and write it to the SIM
   erase              erase entries 81 to 96 on the SIM
   verify FILE.sim    read the SIM and list every entry that differs from FILE.sim
+  station FILE.sim --units UNITS.csv [--port PORT]... [--log LOG.csv] [--backup]
+                     program a batch of units: each line of UNITS.csv (a column unit, the
+                     unit's name, and any of the columns 81 to 96, its own entries) is
+                     FILE.sim with the line's entries, written to the next SIM put in the
+                     modem and read back; one line per SIM in LOG.csv (default: beside
+                     UNITS.csv, named UNITS-log.csv), which a restart carries on from
   describe [FILE.sim]
                      print the configuration (the defaults without a file) in words
   backups            list the backups of SIMs, newest first, one path a line
@@ -145,8 +181,10 @@ options (defaults from the window's settings file, Corvane_Programmer.ini):
   --timeout MS       how long one command waits for the phone's answer
   --trace FILE       write every byte sent and received, with times, to FILE, with
                      the bytes set aside unread and each time-out (not the .sim file)
-  --backup           write, erase: read the SIM and keep it as a backup first; when
-                     that read fails, nothing is written or erased
+  --backup           write, erase, station: read the SIM and keep it as a backup
+                     first; when that read fails, nothing is written or erased
+  --units FILE       station: the units file (CSV, comma or semicolon)
+  --log FILE         station: the log (CSV); several --port run one modem each
   --help, -h         show this text
   --version          show the program's version
   --                 the end of the options: a FILE.sim after it may begin with -
@@ -160,7 +198,8 @@ exit codes:
   5  file error: a file that cannot be read or saved (the trace file included), a value
      a *.sim file cannot keep, or an entry that cannot be sent to the phone (then nothing
      is sent)
-Stopped by Ctrl-C or SIGTERM, it lets the port go and ends as stopped by that signal.
+Stopped by Ctrl-C or SIGTERM, it lets the port go and ends as stopped by that signal
+(station: after the entry it is writing, the unit logged as failed; exit code 130 or 143).
 
 On a failure, standard error says which command failed and why.
 )";

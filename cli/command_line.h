@@ -24,13 +24,16 @@ struct Usage_Error : Error {
 };
 
 struct Command_Line {
-    std::string command; // read, write, erase, verify, describe, backups, help or version
+    std::string command; // read, write, erase, verify, describe, backups, station, help or version
     std::optional<std::string> file;
     std::optional<std::string> port;
     std::optional<std::string> baud;
     std::optional<std::int32_t> timeout; // milliseconds
     std::optional<std::string> trace;
-    bool backup = false; // write and erase: read the SIM and keep it as a backup first
+    bool backup = false; // write, erase, station: read the SIM and keep it as a backup first
+    std::vector<std::string> ports;   // station: every --port, one lane each
+    std::optional<std::string> units; // station: the units file
+    std::optional<std::string> log;   // station: the log, when not the default
 };
 
 // The arguments after the program's name; a mistake raises Usage_Error with the reason. --help

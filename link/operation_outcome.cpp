@@ -1,5 +1,7 @@
 #include "link/operation_outcome.h"
 
+#include "model/entry_table.h"
+
 namespace corvane {
 
 std::string running_text(Operation operation) {
@@ -27,6 +29,8 @@ std::string status_text(const Operation_Outcome& outcome) {
     case Kind::device_gone:
     case Kind::port_not_open:
         break;
+    case Kind::stopped:
+        return running_text(outcome.operation) + " stopped";
     }
     return "Connection error";
 }
@@ -46,6 +50,15 @@ Operation_Outcome outcome_of(Operation operation, const Verdict& verdict, int en
         break;
     }
     return outcome;
+}
+
+Operation_Outcome stopped_before(Operation operation, int entry) {
+    std::string reason = "Stopped before entry " + std::to_string(entry);
+    if (operation != Operation::read && entry > first_entry)
+        reason += ": entries 81 to " + std::to_string(entry - 1) + " were " +
+                  (operation == Operation::write ? "written" : "erased") + ", " +
+                  std::to_string(entry) + " to 96 were not";
+    return {operation, Operation_Outcome::Kind::stopped, entry, {}, reason + "."};
 }
 
 Operation_Outcome port_not_open(Operation operation, const Port_Handle& port) {

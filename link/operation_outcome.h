@@ -19,6 +19,7 @@ struct Operation_Outcome {
         connection_error, // no answer within the answer limit
         device_gone,      // the device went away under the port
         port_not_open,    // there was no open port to send to: nothing was sent
+        stopped,          // a stop was asked for: the command of the entry was not sent
     };
 
     Operation operation = Operation::read;
@@ -42,6 +43,9 @@ std::string status_text(const Operation_Outcome& outcome);
 // the operation; `reason` says why when it is no OK.
 Operation_Outcome outcome_of(Operation operation, const Verdict& verdict, int entry,
                              std::string reason);
+
+// The outcome of an operation stopped on request before the command of `entry` was sent.
+Operation_Outcome stopped_before(Operation operation, int entry);
 
 // The outcome of an operation that found no open port behind `port`: the port's own reason, in
 // the words the settings dialog shows for it.

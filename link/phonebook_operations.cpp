@@ -101,7 +101,8 @@ Operation_Outcome Phonebook_Operations::run(Operation operation, Entry_Step entr
     m_view.set_progress(0);
     Operation_Outcome outcome = select_phonebook(operation);
     for (int n = first_entry; n <= last_entry && outcome.ok(); ++n)
-        outcome = entry_step(n);
+        outcome =
+            m_stop_requested && m_stop_requested() ? stopped_before(operation, n) : entry_step(n);
     m_view.show_outcome(outcome);
     m_view.beep();
     m_view.set_button_enabled(Button::write, true);

@@ -5,6 +5,7 @@
 #include "link/operation_outcome.h"
 #include "model/config_record.h"
 
+#include <functional>
 #include <string>
 
 namespace corvane {
@@ -44,6 +45,12 @@ public:
     Operation_Outcome Write_SIM();
     Operation_Outcome Erase_SIM();
 
+    // Asked before every entry's command: once it says so, the operation ends there, the
+    // entries before done and no further command sent (a stopped outcome).
+    void stop_when(std::function<bool()> stop_requested) {
+        m_stop_requested = std::move(stop_requested);
+    }
+
 private:
     template <class Entry_Step> Operation_Outcome run(Operation operation, Entry_Step entry_step);
     Operation_Outcome select_phonebook(Operation operation);
@@ -53,6 +60,7 @@ private:
     Event_Pump& m_pump;
     Config_Record& m_record;
     Operation_View& m_view;
+    std::function<bool()> m_stop_requested;
 };
 
 } // namespace corvane

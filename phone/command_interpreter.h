@@ -30,6 +30,7 @@ public:
     void set_echo(bool on) { m_echo = on; }
     void reset();    // the state after ATZ
     void power_on(); // the state after power-on: as after ATZ, and a SIM PIN asked for again
+    void sim_changed() { m_pin_entered = false; } // another card (or none) is in the slot
     // The final result line for this refusal, as AT+CMEE asks for it.
     std::string refusal(const Me_Error& error) const { return refusal_line(error, m_error_mode); }
 
@@ -50,6 +51,8 @@ private:
     Outcome identification(Form form, std::string_view args, Phone_Answer& answer);
     template <Form answered, const char* line>
     Outcome report(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome card_identity(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome sim_access(Form form, std::string_view args, Phone_Answer& answer);
     Outcome error_mode(Form form, std::string_view args, Phone_Answer& answer);
     Outcome character_set(Form form, std::string_view args, Phone_Answer& answer);
     Outcome functionality(Form form, std::string_view args, Phone_Answer& answer);

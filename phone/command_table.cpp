@@ -4,6 +4,7 @@
 
 #include "phone/argument_reader.h"
 #include "phone/phone_identity.h"
+#include "phone/sim_card.h"
 #include "phone/upper_case.h"
 
 #include <algorithm>
@@ -23,8 +24,9 @@ constexpr char network_operator[] = "+COPS: 0";
 Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name, Form form,
                                                            std::string_view args,
                                                            Phone_Answer& answer) {
-    // Whether a SIM that asks for its PIN refuses the command until the PIN is given.
-    enum class Needs_Sim { no, yes };
+    // Whether the command needs a card in the slot, and an unlocked one: a SIM that asks for its
+    // PIN refuses it until the PIN is given.
+    enum class Needs_Sim { no, inserted, yes };
     using C = Command_Interpreter;
     struct Command {
         std::string_view name;
@@ -32,7 +34,9 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
         Outcome (C::*handler)(Form, std::string_view, Phone_Answer&);
     };
     static constexpr Command commands[] = {
-        {"+CPIN", Needs_Sim::no, &C::pin},
+        {"+CPIN", Needs_Sim::inserted, &C::pin},
+        {"+CCID", Needs_Sim::inserted, &C::card_identity},
+        {"+CRSM", Needs_Sim::inserted, &C::sim_access},
         {"+CPBS", Needs_Sim::yes, &C::storage},
         {"+CPBR", Needs_Sim::yes, &C::read_entries},
         {"+CPBW", Needs_Sim::yes, &C::write_entry},
@@ -55,6 +59,8 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
     const auto command = std::ranges::find(commands, name, &Command::name);
     if (command == std::end(commands))
         return me_error(me_errors::unknown);
+    if (command->needs_sim != Needs_Sim::no && !m_options.sim_inserted)
+        return me_error(me_errors::sim_not_inserted);
     if (command->needs_sim == Needs_Sim::yes && sim_locked())
         return me_error(me_errors::sim_pin_required);
     return (this->*command->handler)(form, args, answer);
@@ -78,6 +84,37 @@ Command_Interpreter::Outcome Command_Interpreter::pin(Form form, std::string_vie
         return me_error(me_errors::incorrect_password);
     m_pin_entered = true;
     return {};
+}
+
+Command_Interpreter::Outcome Command_Interpreter::card_identity(Form form, std::string_view,
+                                                                Phone_Answer& answer) {
+    if (m_options.iccid_answer == Iccid_Answer::refused || form == Form::set || form == Form::query)
+        return me_error(me_errors::unknown);
+    if (form == Form::test)
+        return {};
+    switch (m_options.iccid_answer) {
+    case Iccid_Answer::ccid:
+        return with_line(answer, "+CCID: " + m_options.iccid);
+    case Iccid_Answer::iccid:
+        return with_line(answer, "+ICCID: " + m_options.iccid);
+    case Iccid_Answer::bare:
+    case Iccid_Answer::refused:
+        break;
+    }
+    return with_line(answer, m_options.iccid);
+}
+
+// Restricted SIM access: only the binary read of EF_ICCID (file 12258, 2FE2 in hexadecimal), the
+// whole of its 10 bytes, is served; status words 144,0 are the card's "done".
+Command_Interpreter::Outcome Command_Interpreter::sim_access(Form form, std::string_view args,
+                                                             Phone_Answer& answer) {
+    if (!m_options.sim_file_access || form == Form::action || form == Form::query)
+        return me_error(me_errors::unknown);
+    if (form == Form::test)
+        return {};
+    if (args != "176,12258,0,0,10")
+        return me_error(me_errors::not_supported);
+    return with_line(answer, "+CRSM: 144,0,\"" + ef_iccid_hex(m_options.iccid) + "\"");
 }
 
 template <const char* text>

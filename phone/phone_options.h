@@ -27,6 +27,14 @@ enum class Location_Fault {
 // An unsolicited result line that the phone slips into its answers, before the final result.
 enum class Unsolicited_Line { none, ring, new_message };
 
+// How the phone answers AT+CCID, the question for the SIM card's ICCID.
+enum class Iccid_Answer {
+    ccid,    // "+CCID: n"
+    iccid,   // "+ICCID: n"
+    bare,    // the digits alone
+    refused, // the command is unknown (ERROR, or +CME ERROR: 100)
+};
+
 // Each behaviour seen in real phones, switched on its own. The defaults give a well-behaved phone
 // that answers at once.
 struct Phone_Options {
@@ -57,6 +65,13 @@ struct Phone_Options {
     int late_once_location = 0; // 0: none
     // A SIM locked by this PIN: its phonebook is refused (SIM PIN required) until AT+CPIN="pin".
     std::string pin; // empty: the SIM asks for no PIN
+    // The SIM card in the slot (see sim_tray.h for a tray of them): whether there is one, and its
+    // ICCID, which AT+CCID and a read of its EF_ICCID by AT+CRSM give. Without a card every
+    // command that needs one is refused (SIM not inserted).
+    bool sim_inserted = true;
+    std::string iccid = "89990000000000000011";
+    Iccid_Answer iccid_answer = Iccid_Answer::ccid;
+    bool sim_file_access = true; // AT+CRSM reads EF_ICCID; false: the command is unknown
     // The +CPBR lines of a phonebook read sent this long after the OK instead of before it.
     std::optional<std::chrono::milliseconds> entries_after_ok; // nullopt: before the OK
     // A write of an empty number (and no name) to a location deletes it, instead of storing an

@@ -3,6 +3,7 @@
 #include "phone/command_interpreter.h"
 #include "phone/phone_options.h"
 #include "phone/phonebook.h"
+#include "phone/sim_card.h"
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -46,6 +48,20 @@ public:
     // The far end closed the line and has opened it again.
     void far_end_reopened();
 
+    // A tray of SIM cards (sim_tray.cpp): the first card goes into the slot in place of the
+    // phonebook and the card the phone had. Without a tray, that phonebook and card are the
+    // tray's only card.
+    void load_tray(std::vector<Sim_Card> cards);
+    // The card in the slot goes back to the tray and the slot stays empty.
+    void take_sim_out();
+    // The card in the slot goes back to the tray and the tray's next card goes in; false when the
+    // tray has no further card, and the slot stays empty.
+    bool put_next_sim_in();
+    // Every card of the tray as it stands now, the one in the slot included.
+    std::vector<Sim_Card> tray() const;
+    // The tray index of the card in the slot; nullopt while the slot is empty.
+    std::optional<std::size_t> card_in_slot() const { return m_in_slot; }
+
     // From the CR of a command to the first byte of its answer: the answer delay, but never less
     // than one byte time and a millisecond.
     Clock::duration turnaround() const;
@@ -72,8 +88,13 @@ private:
     void release_answer();
     Clock::duration byte_time() const;
 
+    void put_in(std::size_t card);
+
     Phone_Options m_options;
-    Phonebook m_book;
+    Phonebook m_book; // the phonebook of the card in the slot
+    std::vector<Sim_Card> m_tray;
+    std::optional<std::size_t> m_in_slot = 0;
+    std::optional<std::size_t> m_last_card; // the card that was in the slot last
     Command_Interpreter m_interpreter;
     std::string m_line;
     bool m_line_overflow = false;

@@ -67,7 +67,18 @@ TEST(Command_Line_Conventions, a_mistake_is_one_line_and_a_hint_on_standard_erro
         {{"erase", "--port"}, "--port needs a value"},
         {{"erase", "--backup=yes"}, "--backup takes no value"},
         {{"--version=2"}, "--version takes no value"},
-        {{"read", "a.sim", "--backup"}, "--backup goes with write and erase only"},
+        {{"read", "a.sim", "--backup"}, "--backup goes with write, erase and station only"},
+        {{"station", "a.sim"}, "station needs a units file: --units UNITS.csv"},
+        {{"station", "--units", "u.csv"}, "station needs a configuration file (*.sim)"},
+        {{"station", "a.sim", "--units", "u.csv", "--port", "COM1", "--port", "COM1"},
+         "--port COM1 given twice"},
+        {{"station", "a.sim", "--units", "u.csv", "--log", "u.csv"},
+         "--log u.csv is the template or the units file itself"},
+        {{"station", "a.sim", "--units", "u.csv", "--trace", "t.txt"},
+         "--trace goes with one port's commands, not with station"},
+        {{"write", "a.sim", "--port", "COM1", "--port", "COM2"},
+         "--port given twice: write uses one port"},
+        {{"write", "a.sim", "--units", "u.csv"}, "--units goes with station only"},
         {{"--", "--help"}, "unknown command '--help'"},
     };
     for (const auto& c : cases) {
@@ -76,6 +87,18 @@ TEST(Command_Line_Conventions, a_mistake_is_one_line_and_a_hint_on_standard_erro
         EXPECT_EQ(r.err, "corvane: " + c.reason + "\nTry 'corvane --help' for more information.\n");
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(Command_Line_Conventions, a_station_takes_a_lane_for_each_port) {
+    const Command_Line line =
+        parse_command_line({"station", "unit.sim", "--units", "u.csv", "--port", "COM1",
+                            "--port=/dev/ttyUSB0", "--log", "l.csv", "--backup"});
+    EXPECT_EQ(line.command, "station");
+    EXPECT_EQ(line.file, "unit.sim");
+    EXPECT_EQ(line.units, "u.csv");
+    EXPECT_EQ(line.log, "l.csv");
+    EXPECT_EQ(line.ports, (std::vector<std::string>{"COM1", "/dev/ttyUSB0"}));
+    EXPECT_TRUE(line.backup);
 }
 
 TEST(Command_Line_Conventions, a_file_after_the_end_of_the_options_may_begin_with_a_dash) {

@@ -50,7 +50,7 @@ done
 for heading in OPTIONS FILES ENVIRONMENT; do
     grep -q "^$heading" "$work/Corvane_Programmer.txt" || fail "the manual page of the window has no $heading"
 done
-for command in backups --backup; do
+for command in backups --backup station; do
     grep -q -e "$command" "$work/corvane.txt" || fail "the manual page of corvane does not describe $command"
 done
 "$prefix/bin/corvane-phone-sim" --help >/dev/null || fail "corvane-phone-sim --help: exit $?"

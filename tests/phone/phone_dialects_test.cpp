@@ -342,3 +342,72 @@ TEST(Phone_Dialects, a_phone_can_refuse_a_bare_at) {
     for (const Dialect_Case& c : cases)
         run_conversation(c);
 }
+
+TEST(Phone_Dialects, the_sim_card_tells_its_iccid_in_the_form_the_modem_uses) {
+    const Dialect_Case cases[] = {
+        {"+CCID",
+         [](Phone_Options& o) { o.iccid = "8999000000000000027"; },
+         {{"AT+CCID\r", "\r\n+CCID: 8999000000000000027\r\n\r\nOK\r\n"},
+          {"AT+CRSM=176,12258,0,0,10\r", "\r\n+CRSM: 144,0,\"989900000000000020F7\"\r\n\r\nOK\r\n"},
+          {"AT+CRSM=176,28474,0,0,28\r", "\r\nERROR\r\n"}}},
+        {"+ICCID",
+         [](Phone_Options& o) { o.iccid_answer = Iccid_Answer::iccid; },
+         {{"AT+CCID\r", "\r\n+ICCID: 89990000000000000011\r\n\r\nOK\r\n"}}},
+        {"the digits alone",
+         [](Phone_Options& o) { o.iccid_answer = Iccid_Answer::bare; },
+         {{"AT+CCID\r", "\r\n89990000000000000011\r\n\r\nOK\r\n"}}},
+        {"refused, and restricted SIM access too",
+         [](Phone_Options& o) {
+             o.iccid_answer = Iccid_Answer::refused;
+             o.sim_file_access = false;
+             o.error_mode = 1;
+         },
+         {{"AT+CCID\r", "\r\n+CME ERROR: 100\r\n"},
+          {"AT+CRSM=176,12258,0,0,10\r", "\r\n+CME ERROR: 100\r\n"}}},
+        {"a locked card still tells its ICCID",
+         [](Phone_Options& o) { o.pin = "1234"; },
+         {{"AT+CCID\r", "\r\n+CCID: 89990000000000000011\r\n\r\nOK\r\n"}}},
+        {"no card in the slot",
+         [](Phone_Options& o) {
+             o.sim_inserted = false;
+             o.error_mode = 1;
+         },
+         {{"AT+CPIN?\r", "\r\n+CME ERROR: 10\r\n"},
+          {"AT+CCID\r", "\r\n+CME ERROR: 10\r\n"},
+          {"AT+CPBS=\"SM\"\r", "\r\n+CME ERROR: 10\r\n"},
+          {"AT+CGMI\r", "\r\nCorvane\r\n\r\nOK\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}
+
+TEST(Phone_Dialects, a_tray_of_cards_one_in_the_slot_at_a_time) {
+    Simulated_Phone phone(quiet());
+    std::vector<Sim_Card> cards(2);
+    cards[0].iccid = made_up_iccid(0);
+    cards[1].iccid = made_up_iccid(1);
+    cards[1].pin = "1234";
+    phone.load_tray(cards);
+    Clock::time_point now = t0;
+    const auto answer = [&](std::string_view command) {
+        phone.receive(command, now);
+        now += 1h;
+        return phone.take_due(now);
+    };
+    EXPECT_EQ(answer("AT+CPBW=81,\"611\"\r"), "\r\nOK\r\n");
+    phone.take_sim_out();
+    EXPECT_EQ(phone.card_in_slot(), std::nullopt);
+    EXPECT_EQ(answer("AT+CPIN?\r"), "\r\nERROR\r\n");
+    EXPECT_TRUE(phone.put_next_sim_in());
+    EXPECT_EQ(phone.card_in_slot(), 1u);
+    EXPECT_EQ(answer("AT+CPIN?\r"), "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CCID\r"), "\r\n+CCID: " + made_up_iccid(1) + "\r\n\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CPIN=\"1234\"\r"), "\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CPBR=81\r"), "\r\nOK\r\n") << "the first card's entry stays on it";
+    EXPECT_FALSE(phone.put_next_sim_in()) << "the tray is used up";
+    EXPECT_EQ(phone.card_in_slot(), std::nullopt);
+    const auto tray = phone.tray();
+    ASSERT_EQ(tray.size(), 2u);
+    EXPECT_EQ(tray[0].phonebook.find(81)->number, "611");
+    EXPECT_EQ(tray[1].phonebook.used(), 0u);
+}

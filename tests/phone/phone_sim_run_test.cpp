@@ -1,4 +1,5 @@
 #include "tests/support/read_until.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +55,7 @@ public:
         }
     }
     const std::string& device() const { return m_device; }
+    void send_signal(int signal) const { kill(m_pid, signal); }
 
 private:
     pid_t m_pid = -1;
@@ -111,6 +114,45 @@ TEST(Phone_Sim_Run, a_location_late_once_and_the_echo_after_a_reopening_reach_th
     ASSERT_GE(fd, 0);
     EXPECT_EQ(talk(fd, "AT\r\n", "OK\r\n"), "\r\nOK\r\n");
     close(fd);
+}
+
+// Asks until the answer is `expected`: a signal reaches the tray a moment after it is sent.
+std::string answer_becomes(int fd, std::string_view command, const std::string& expected) {
+    std::string answer;
+    for (int i = 0; i < 100 && answer != expected; ++i) {
+        answer = talk(fd, command, "\r\n\r\n");
+        answer += read_until(fd, "\r\n");
+        if (answer != expected)
+            std::this_thread::sleep_for(20ms);
+    }
+    return answer;
+}
+
+TEST(Phone_Sim_Run, a_tray_of_cards_changed_by_signals_and_saved_back) {
+    const Temp_Folder dir;
+    write_bytes(dir / "b.txt", "81,\"622\",129,\"\"\n");
+    {
+        Phone_Sim_Process sim({"--sims", (dir / "a.txt").string() + "," + (dir / "b.txt").string(),
+                               "--iccids", "8999000000000000027", "--pin-card", "2", "--cmee", "1",
+                               "--no-echo", "--ccid", "iccid"});
+        ASSERT_FALSE(sim.device().empty());
+        const int fd = open(sim.device().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(talk(fd, "AT+CCID\r\n", "OK\r\n"),
+                  "\r\n+ICCID: 8999000000000000027\r\n\r\nOK\r\n");
+        EXPECT_EQ(talk(fd, "AT+CPBW=81,\"611\"\r\n", "OK\r\n"), "\r\nOK\r\n");
+        sim.send_signal(SIGUSR1);
+        EXPECT_EQ(answer_becomes(fd, "AT+CPIN?\r\n", "\r\n+CME ERROR: 10\r\n"),
+                  "\r\n+CME ERROR: 10\r\n");
+        sim.send_signal(SIGUSR2);
+        EXPECT_EQ(answer_becomes(fd, "AT+CPIN?\r\n", "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n"),
+                  "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n");
+        EXPECT_EQ(talk(fd, "AT+CCID\r\n", "OK\r\n"),
+                  "\r\n+ICCID: 89990000000000000021\r\n\r\nOK\r\n");
+        close(fd);
+    }
+    EXPECT_NE(read_bytes(dir / "a.txt").find("81,\"611\""), std::string::npos);
+    EXPECT_NE(read_bytes(dir / "b.txt").find("81,\"622\""), std::string::npos);
 }
 
 #endif

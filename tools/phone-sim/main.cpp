@@ -3,6 +3,7 @@
 #include "phone/pseudo_terminal.h"
 #include "tools/phone-sim/device_link.h"
 #include "tools/phone-sim/sim_options.h"
+#include "tools/phone-sim/tray_control.h"
 
 #include <csignal>
 #include <cstdio>
@@ -46,9 +47,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        Tray_Control tray_control;
         Simulated_Phone phone(options.phone);
         if (!options.phonebook_path.empty() && std::filesystem::exists(options.phonebook_path))
             phone.phonebook() = load_phonebook(options.phonebook_path);
+        if (!options.sim_paths.empty())
+            phone.load_tray(load_tray_cards(options));
 
         Pseudo_Terminal pty;
         Phone_Server server(phone, pty.master());
@@ -58,6 +62,7 @@ int main(int argc, char** argv) {
             ~Forget_Server() { running_server = nullptr; }
         } forget_server;
         install_stop_handlers();
+        tray_control.start(server);
         std::unique_ptr<Device_Link> link;
         if (!options.link_path.empty())
             link = std::make_unique<Device_Link>(options.link_path, pty.device_path());
@@ -69,6 +74,7 @@ int main(int argc, char** argv) {
 
         if (!options.phonebook_path.empty())
             save_phonebook(phone.phonebook(), options.phonebook_path);
+        save_tray_cards(phone.tray(), options);
         std::cerr << "phone-sim: stopped\n";
         return 0;
     } catch (const std::exception& e) {

@@ -47,11 +47,34 @@ Modems met in the field:
                        refused (invalid index)
   --refuse-at          refuse a bare "AT" (with --no-echo: a modem that neither echoes nor
                        answers the attention check)
+  --ccid plus|iccid|bare|refused
+                       how AT+CCID gives the SIM's ICCID: "+CCID: n" (default), "+ICCID: n",
+                       the digits alone, or not at all (the command is unknown)
+  --no-crsm            AT+CRSM (restricted SIM access) is unknown as well, so the phone gives
+                       no ICCID at all
   --cmee 0|1|2         start with extended errors (as after AT+CMEE=1 or 2): every refusal
                        is a +CME ERROR line
+
+A tray of SIM cards, one in the slot at a time:
+  --sims A,B,...       the cards, each a phonebook file of its own (loaded when it exists,
+                       saved back on stop); the first is in the slot at the start
+  --iccids N,N,...     their ICCIDs (19 or 20 digits), in the same order; made up where not given
+  --pin-card N         only card N (from 1) asks for the PIN of --pin (default 1234)
+While it serves, a signal changes the card in the slot:
+  SIGUSR1              take the SIM out: the slot is empty (AT+CPIN? answers SIM not inserted)
+  SIGUSR2              take the SIM out and put the tray's next card in
 )";
 
 namespace {
+
+std::vector<std::string> comma_list(const std::string& text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(',', start)) != std::string::npos; start = end + 1)
+        items.push_back(text.substr(start, end - start));
+    items.push_back(text.substr(start));
+    return items;
+}
 
 int number(const std::string& option, const std::string& text, int low, int high) {
     int value = 0;
@@ -134,6 +157,22 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
             phone.locations = number(option, value(), 1, 250);
         else if (option == "--refuse-at")
             phone.refuse_bare_at = true;
+        else if (option == "--ccid")
+            phone.iccid_answer =
+                static_cast<Iccid_Answer>(choice({"plus", "iccid", "bare", "refused"}));
+        else if (option == "--no-crsm")
+            phone.sim_file_access = false;
+        else if (option == "--sims")
+            options.sim_paths = comma_list(value());
+        else if (option == "--iccids") {
+            options.iccids = comma_list(value());
+            for (const std::string& iccid : options.iccids)
+                if (iccid.size() < 19 || iccid.size() > 20 ||
+                    iccid.find_first_not_of("0123456789") != std::string::npos)
+                    throw Usage_Error("--iccids needs numbers of 19 or 20 digits, not '" + iccid +
+                                      "'");
+        } else if (option == "--pin-card")
+            options.pin_card = number(option, value(), 1, 1000);
         else if (option == "--cmee")
             phone.error_mode = number(option, value(), 0, 2);
         else if (option == "--late-select")
@@ -151,6 +190,14 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
     if (late_delay_given && phone.late_location == 0 && phone.late_once_location == 0 &&
         !phone.late_select)
         throw Usage_Error("--late-by needs --late-at, --late-once or --late-select");
+    if (options.sim_paths.size() < options.iccids.size())
+        throw Usage_Error("--iccids gives more ICCIDs than --sims gives cards");
+    if (options.pin_card > static_cast<int>(options.sim_paths.size()))
+        throw Usage_Error("--pin-card needs a card of --sims");
+    if (options.pin_card != 0 && phone.pin.empty())
+        phone.pin = "1234";
+    if (!options.sim_paths.empty() && !options.phonebook_path.empty())
+        throw Usage_Error("--sims and --phonebook exclude each other");
     return options;
 }
 

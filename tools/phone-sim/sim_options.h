@@ -13,6 +13,11 @@ struct Sim_Options {
     Phone_Options phone;
     std::string link_path;      // empty: no symbolic link
     std::string phonebook_path; // empty: the phonebook starts empty and is not kept
+    // A tray of SIM cards, each a phonebook file of its own, and their ICCIDs (made up where not
+    // given); the card numbered pin_card (from 1) asks for the PIN of --pin.
+    std::vector<std::string> sim_paths;
+    std::vector<std::string> iccids;
+    int pin_card = 0; // 0: with --pin, every card asks for it
     bool help = false;
 };
 

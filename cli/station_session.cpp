@@ -1,0 +1,72 @@
+#include "cli/station_session.h"
+
+#include "cli/station_terminal_view.h"
+#include "link/ending_signals.h"
+#include "link/port_names.h"
+#include "model/escaped_text.h"
+#include "station/station.h"
+#include "storage/settings_file.h"
+
+namespace corvane {
+
+namespace {
+
+Station_Settings station_settings(const Command_Line& line, const std::filesystem::path& exe_dir) {
+    Station_Settings settings;
+    Load_Settings(settings.port_settings, exe_dir);
+    if (line.baud)
+        settings.port_settings.Baud_Rate = *line.baud;
+    if (line.timeout)
+        settings.port_settings.Timeout_for_command = *line.timeout;
+    settings.ports = line.ports;
+    if (settings.ports.empty())
+        settings.ports.push_back(port_name_from_text(settings.port_settings.Port_Number));
+    settings.backup = line.backup;
+    return settings;
+}
+
+} // namespace
+
+Exit_Code run_station(const Command_Line& line, const std::filesystem::path& exe_dir,
+                      std::ostream& out, std::ostream& err, bool terminal) {
+    Station_Units units = build_station_units(*line.file, *line.units);
+    if (!units.problems.empty()) {
+        for (const std::string& problem : units.problems)
+            err << escaped_text(problem) << '\n';
+        err << "Nothing was sent: correct the units file (or the template) and start again.\n";
+        return Exit_Code::file_error;
+    }
+    std::optional<Station_Log> log;
+    try {
+        log.emplace(line.log ? std::filesystem::path(*line.log) : default_log_path(*line.units));
+    } catch (const Error& e) {
+        err << escaped_text(e.what()) << '\n';
+        return Exit_Code::file_error;
+    }
+    const Station_Settings settings = station_settings(line, exe_dir);
+    Station_Terminal_View view(out, err, terminal, settings.ports.size() > 1);
+    Port_Opener ports;
+    Station station(std::move(units), *log, view, ports, settings);
+    Station_Summary summary;
+    {
+        // Stopped, the lanes finish the entry in hand and log it, and the summary is told.
+        const Ending_Signals ending([&](int signal) { station.request_stop(signal); });
+        summary = station.run();
+    }
+    view.clear_status();
+    out << summary_text(summary);
+    if (!summary.every_unit_done)
+        out << "; " << summary.units_left << (summary.units_left == 1 ? " unit" : " units")
+            << " left";
+    out << std::endl;
+    if (summary.stop_signal != 0)
+        end_by_signal(summary.stop_signal);
+    if (summary.every_unit_done)
+        return Exit_Code::ok;
+    for (const auto& failure : summary.lane_failures)
+        if (!failure.phone_said_no)
+            return Exit_Code::connection_error;
+    return summary.lane_failures.empty() ? Exit_Code::connection_error : Exit_Code::phone_error;
+}
+
+} // namespace corvane

@@ -1,0 +1,110 @@
+#include "station/sim_identity.h"
+
+#include "link/answer_lines.h"
+
+#include <string_view>
+
+namespace corvane {
+
+namespace {
+
+// An ICCID has 19 or 20 digits; some modems show its padding F, and a few cards have 18 or 22.
+std::optional<std::string> iccid_of(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    while (!text.empty() && (text.back() == 'F' || text.back() == 'f'))
+        text.remove_suffix(1);
+    if (text.size() < 18 || text.size() > 22 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return std::string(text);
+}
+
+bool starts_with_word(std::string_view line, std::string_view word) {
+    if (line.size() < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if ((line[i] >= 'a' && line[i] <= 'z' ? line[i] - 'a' + 'A' : line[i]) != word[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string iccid_command() {
+    return "AT+CCID\r\n";
+}
+
+std::string ef_iccid_command() {
+    return "AT+CRSM=176,12258,0,0,10\r\n";
+}
+
+std::string sim_state_command() {
+    return "AT+CPIN?\r\n";
+}
+
+std::optional<std::string> iccid_of_ccid_answer(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::string_view text = line;
+        for (std::string_view prefix : {"+CCID:", "+ICCID:"})
+            if (starts_with_word(text, prefix))
+                text.remove_prefix(prefix.size());
+        if (auto iccid = iccid_of(text))
+            return iccid;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> iccid_of_ef_iccid_answer(const std::vector<std::string>& lines) {
+    constexpr std::string_view prefix = "+CRSM:";
+    for (const std::string& line : lines) {
+        if (!starts_with_word(line, prefix))
+            continue;
+        std::string_view text = std::string_view(line).substr(prefix.size());
+        const std::size_t second_comma = text.find(',', text.find(',') + 1);
+        if (text.find(',') == std::string_view::npos || second_comma == std::string_view::npos)
+            return std::nullopt;
+        std::string_view status = text.substr(0, text.find(','));
+        while (!status.empty() && status.front() == ' ')
+            status.remove_prefix(1);
+        if (status != "144") // the card's "done"; anything else carries no file
+            return std::nullopt;
+        std::string_view hex = text.substr(second_comma + 1);
+        if (hex.size() >= 2 && hex.front() == '"' && hex.back() == '"')
+            hex = hex.substr(1, hex.size() - 2);
+        if (hex.size() % 2 != 0)
+            return std::nullopt;
+        std::string digits;
+        for (std::size_t i = 0; i < hex.size(); i += 2) {
+            digits += hex[i + 1];
+            digits += hex[i];
+        }
+        return iccid_of(digits);
+    }
+    return std::nullopt;
+}
+
+Sim_State sim_state_of(const Verdict& verdict, const std::vector<std::string>& lines) {
+    if (verdict.kind == Verdict::Kind::error) {
+        const bool absent = meaning_of_phone_error(verdict.final_line) == "SIM not inserted" ||
+                            verdict.final_line.find("SIM not inserted") != std::string::npos;
+        return absent ? Sim_State::absent : Sim_State::not_known;
+    }
+    if (verdict.kind != Verdict::Kind::ok)
+        return Sim_State::not_known;
+    for (const std::string& line : lines) {
+        if (!starts_with_word(line, "+CPIN:"))
+            continue;
+        std::string_view state = std::string_view(line).substr(6);
+        while (!state.empty() && state.front() == ' ')
+            state.remove_prefix(1);
+        return state == "READY" ? Sim_State::ready : Sim_State::locked;
+    }
+    return Sim_State::not_known;
+}
+
+} // namespace corvane

@@ -1,0 +1,129 @@
+#include "station/station.h"
+
+#include "link/qt_event_pump.h"
+#include "station/station_lane.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+namespace corvane {
+
+Station::Station(Station_Units units, Station_Log& log, Station_View& view,
+                 const Port_Opener& ports, Station_Settings settings)
+    : m_units(std::move(units)), m_log(log), m_view(view), m_ports(ports),
+      m_settings(std::move(settings)) {}
+
+Station::~Station() = default;
+
+Station_Summary Station::run() {
+    for (std::size_t i = 0; i < m_units.units.size(); ++i)
+        if (m_log.unit_done(m_units.units[i]->name))
+            show([&](Station_View& view) { view.unit_changed(i, Unit_State::done, {}); });
+    std::vector<std::unique_ptr<Station_Lane>> lanes;
+    std::vector<std::unique_ptr<QThread>> threads;
+    // A batch the log has done already needs no modem.
+    for (const std::string& port :
+         every_unit_done() ? std::vector<std::string>{} : m_settings.ports) {
+        lanes.push_back(std::make_unique<Station_Lane>(*this, port));
+        threads.emplace_back(QThread::create([lane = lanes.back().get()] { lane->run(); }));
+        threads.back()->start();
+    }
+    Qt_Event_Pump pump;
+    const auto running = [&] {
+        return std::any_of(threads.begin(), threads.end(),
+                           [](const auto& thread) { return !thread->isFinished(); });
+    };
+    while (running())
+        pump.wait_for_events_at_most(std::chrono::milliseconds(50));
+    for (auto& thread : threads)
+        thread->wait();
+    const std::lock_guard lock(m_mutex);
+    m_summary.units_left = static_cast<std::size_t>(
+        std::count_if(m_units.units.begin(), m_units.units.end(),
+                      [&](const auto& unit) { return !m_log.unit_done(unit->name); }));
+    m_summary.every_unit_done = m_summary.units_left == 0;
+    return m_summary;
+}
+
+void Station::request_stop(int signal) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_summary.stop_signal == 0)
+            m_summary.stop_signal = signal;
+    }
+    m_stop_requested = true;
+}
+
+bool Station::every_unit_done() const {
+    return std::all_of(m_units.units.begin(), m_units.units.end(),
+                       [&](const auto& unit) { return m_log.unit_done(unit->name); });
+}
+
+Station_Unit* Station::first_free_unit() const {
+    for (const auto& unit : m_units.units)
+        if (!m_log.unit_done(unit->name) &&
+            std::find(m_claimed.begin(), m_claimed.end(), unit.get()) == m_claimed.end())
+            return unit.get();
+    return nullptr;
+}
+
+Station_Unit* Station::claim_unit() {
+    const std::lock_guard lock(m_mutex);
+    Station_Unit* unit = first_free_unit();
+    if (unit)
+        m_claimed.push_back(unit);
+    return unit;
+}
+
+std::optional<std::string> Station::next_unit() const {
+    const std::lock_guard lock(m_mutex);
+    if (const Station_Unit* unit = first_free_unit())
+        return unit->name;
+    return std::nullopt;
+}
+
+void Station::release_unit(Station_Unit* unit) {
+    const std::lock_guard lock(m_mutex);
+    std::erase(m_claimed, unit);
+}
+
+std::size_t Station::index_of(const Station_Unit* unit) const {
+    for (std::size_t i = 0; i < m_units.units.size(); ++i)
+        if (m_units.units[i].get() == unit)
+            return i;
+    return m_units.units.size();
+}
+
+void Station::record(const Log_Line& line) {
+    m_log.append(line);
+    {
+        const std::lock_guard lock(m_mutex);
+        switch (line.result) {
+        case Sim_Result::ok:
+            ++m_summary.programmed;
+            break;
+        case Sim_Result::failed:
+            ++m_summary.failed;
+            break;
+        case Sim_Result::skipped:
+            ++m_summary.skipped;
+            break;
+        case Sim_Result::refused:
+            ++m_summary.refused;
+            break;
+        }
+    }
+    show([&](Station_View& view) { view.sim_logged(line); });
+}
+
+void Station::lane_failed(const std::string& port, const std::string& reason, bool phone_said_no) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_summary.lane_failures.push_back({port, reason, phone_said_no});
+    }
+    show([&](Station_View& view) { view.lane_stopped(port, reason); });
+}
+
+} // namespace corvane

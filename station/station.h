@@ -1,0 +1,101 @@
+#pragma once
+
+#include "link/port_opener.h"
+#include "model/port_settings.h"
+#include "station/station_log.h"
+#include "station/station_units.h"
+#include "station/station_view.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+struct Station_Settings {
+    std::vector<std::string> ports; // one lane for each modem, taken as given
+    Port_Settings port_settings;    // baud rate, parity, answer limit
+    bool backup = false;            // read each SIM and keep it as a backup before writing it
+    // The slot is looked at this often while a lane waits for the SIM to change: at most twice a
+    // second, so a new SIM is noticed within a second.
+    std::chrono::milliseconds poll_interval{500};
+};
+
+// How a station ended.
+struct Station_Summary {
+    int programmed = 0; // units logged ok by this run
+    int failed = 0;     // attempts logged failed
+    int skipped = 0;    // SIMs that held a unit already
+    int refused = 0;    // SIMs that asked for a PIN
+    bool every_unit_done = false;
+    std::size_t units_left = 0; // not programmed yet, by this run or an earlier one
+    int stop_signal = 0;        // the signal that stopped it, 0 for none
+    struct Lane_Failure {
+        std::string port;
+        std::string reason;
+        bool phone_said_no = false; // the modem answered, but not what a station needs
+    };
+    std::vector<Lane_Failure> lane_failures;
+};
+
+// A programming station: the units of a batch, each programmed onto one SIM, SIM after SIM, by
+// one or more modems (lanes) side by side, every SIM event in the log. Plain C++ over the link,
+// for the command line and a window alike; it prints nothing, the view shows it.
+class Station {
+public:
+    // `units`: built and checked (station_units.h). `ports` opens the lanes' ports.
+    Station(Station_Units units, Station_Log& log, Station_View& view, const Port_Opener& ports,
+            Station_Settings settings);
+    ~Station();
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    // Runs until every unit is programmed, a stop was asked for and the lanes have stopped, or no
+    // lane can go on. Needs a QCoreApplication; the calling thread's events are handled meanwhile
+    // (a stop may come from one of them).
+    Station_Summary run();
+    // A lane stops between commands, or after the entry it is writing (its unit is then logged as
+    // failed); `signal` is the one that asked, 0 for none. From the thread that called run().
+    void request_stop(int signal = 0);
+
+    // For the lanes.
+    bool stop_requested() const { return m_stop_requested; }
+    bool every_unit_done() const;
+    // The first unit neither done nor in another lane's hands; null when there is none.
+    Station_Unit* claim_unit();
+    void release_unit(Station_Unit* unit);
+    // The name of the unit claim_unit would give now.
+    std::optional<std::string> next_unit() const;
+    std::size_t index_of(const Station_Unit* unit) const;
+    // Appends the line, counts it, and then shows it.
+    void record(const Log_Line& line);
+    void lane_failed(const std::string& port, const std::string& reason, bool phone_said_no);
+    // The view, one call at a time.
+    template <class Call> void show(Call call) {
+        const std::lock_guard lock(m_view_mutex);
+        call(m_view);
+    }
+    const Port_Opener& ports() const { return m_ports; }
+    const Station_Settings& settings() const { return m_settings; }
+    const Station_Log& log() const { return m_log; }
+
+private:
+    Station_Unit* first_free_unit() const; // with m_mutex held
+
+    Station_Units m_units;
+    Station_Log& m_log;
+    Station_View& m_view;
+    const Port_Opener& m_ports;
+    Station_Settings m_settings;
+    std::atomic<bool> m_stop_requested = false;
+    mutable std::mutex m_mutex; // the claims and the summary
+    std::vector<const Station_Unit*> m_claimed;
+    Station_Summary m_summary;
+    std::mutex m_view_mutex;
+};
+
+} // namespace corvane

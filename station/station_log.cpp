@@ -1,0 +1,139 @@
+#include "station/station_log.h"
+
+#include "model/error.h"
+#include "station/csv_table.h"
+#include "storage/io_error_text.h"
+
+#include <ctime>
+#include <system_error>
+
+namespace corvane {
+
+namespace {
+
+Appended_File open_log(const std::filesystem::path& file) {
+    try {
+        return Appended_File(file);
+    } catch (const Not_Regular_File& e) {
+        throw Error(file.string() + ": Not a regular file (" + e.kind() + ")");
+    } catch (const std::system_error& e) {
+        throw Error(file.string() + ": " + io_error_text(e.code().value(), file));
+    }
+}
+
+// A cell as CSV writes it: in quotes, its quotes doubled, when it holds a separator, a quote or
+// a line end; line ends become blanks, so that a line of the log is one line of the file.
+std::string csv_cell(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    if (text.find_first_of(",;\"") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+std::string result_word(Sim_Result result) {
+    switch (result) {
+    case Sim_Result::ok:
+        return "ok";
+    case Sim_Result::failed:
+        return "failed";
+    case Sim_Result::skipped:
+        return "skipped";
+    case Sim_Result::refused:
+        break;
+    }
+    return "refused";
+}
+
+std::string log_time(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+Station_Log::Station_Log(const std::filesystem::path& file) : m_path(file), m_file(open_log(file)) {
+    const std::string& text = m_file.opening_text();
+    if (!text.empty() && text.back() != '\n')
+        throw Error(file.string() +
+                    ": its last line is cut short; the station adds no line to a broken log");
+    if (text.empty())
+        append_text(std::string(header) + "\n");
+    else
+        read_earlier(text);
+}
+
+void Station_Log::append_text(const std::string& text) {
+    try {
+        m_file.append(text);
+    } catch (const std::system_error& e) {
+        throw Error(m_path.string() + ": " + io_error_text(e.code().value(), m_path));
+    }
+}
+
+void Station_Log::read_earlier(const std::string& text) {
+    const Csv_Table table = read_csv(text);
+    const auto where = [&](int line) { return m_path.string() + " line " + std::to_string(line); };
+    if (!table.problems.empty())
+        throw Error(where(table.problems.front().line) + ": " + table.problems.front().text);
+    std::string first;
+    for (const Csv_Cell& cell :
+         table.rows.empty() ? std::vector<Csv_Cell>{} : table.rows.front().cells)
+        first += (first.empty() ? "" : ",") + cell.text;
+    if (first != header)
+        throw Error(m_path.string() + ": not a station log (its first line is not " + header +
+                    "); choose another log");
+    for (std::size_t i = 1; i < table.rows.size(); ++i) {
+        const auto& cells = table.rows[i].cells;
+        if (cells.size() != 6)
+            throw Error(where(table.rows[i].line) + ": not the six cells of a log line");
+        if (cells[4].text == result_word(Sim_Result::ok) && !cells[2].text.empty()) {
+            m_unit_of_sim[cells[2].text] = cells[1].text;
+            m_sim_of_unit[cells[1].text] = cells[2].text;
+        }
+    }
+}
+
+void Station_Log::append(const Log_Line& line) {
+    const std::string text = log_time(line.time) + "," + csv_cell(line.unit) + "," +
+                             csv_cell(line.iccid) + "," + csv_cell(line.port) + "," +
+                             result_word(line.result) + "," + csv_cell(line.detail) + "\n";
+    const std::lock_guard lock(m_mutex);
+    append_text(text);
+    if (line.result == Sim_Result::ok && !line.iccid.empty()) {
+        m_unit_of_sim[line.iccid] = line.unit;
+        m_sim_of_unit[line.unit] = line.iccid;
+    }
+}
+
+bool Station_Log::unit_done(const std::string& unit) const {
+    const std::lock_guard lock(m_mutex);
+    return m_sim_of_unit.contains(unit);
+}
+
+std::optional<std::string> Station_Log::unit_of_sim(const std::string& iccid) const {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_unit_of_sim.find(iccid);
+    if (found == m_unit_of_sim.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::filesystem::path default_log_path(const std::filesystem::path& units_file) {
+    std::filesystem::path log = units_file;
+    log.replace_filename(units_file.stem().string() + "-log.csv");
+    return log;
+}
+
+} // namespace corvane

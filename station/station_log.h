@@ -1,0 +1,64 @@
+#pragma once
+
+#include "storage/appended_file.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// What became of one SIM, as the log's result column says it.
+enum class Sim_Result { ok, failed, skipped, refused };
+std::string result_word(Sim_Result result);
+
+// One line of the log: one SIM event.
+struct Log_Line {
+    std::chrono::system_clock::time_point time;
+    std::string unit;  // the unit written (ok, failed) or the one the SIM got before (skipped)
+    std::string iccid; // empty when the modem gave none
+    std::string port;
+    Sim_Result result = Sim_Result::ok;
+    std::string detail; // why it failed or was refused, in words
+};
+
+// "2026-12-16T18:42:30Z": a time in UTC to the second.
+std::string log_time(std::chrono::system_clock::time_point time);
+
+// The log of a station, a CSV file with the header time,unit,iccid,port,result,detail and one
+// line per SIM event. A log that is there already is carried on: its units logged ok are done,
+// their SIMs known. Lines are only ever appended, each on the disk before append returns; lanes
+// append from threads of their own and their lines never mix.
+class Station_Log {
+public:
+    // A file that cannot be opened or written, or that is no station log (another header, a
+    // broken line), is a corvane::Error naming it: nothing is appended to it then.
+    explicit Station_Log(const std::filesystem::path& file);
+
+    void append(const Log_Line& line); // a failure is a corvane::Error
+
+    bool unit_done(const std::string& unit) const;
+    // The unit a SIM was programmed as, by its ICCID.
+    std::optional<std::string> unit_of_sim(const std::string& iccid) const;
+
+    static constexpr const char* header = "time,unit,iccid,port,result,detail";
+
+private:
+    void read_earlier(const std::string& text);
+    void append_text(const std::string& text);
+
+    std::filesystem::path m_path;
+    Appended_File m_file;
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::string> m_unit_of_sim;
+    std::map<std::string, std::string> m_sim_of_unit;
+};
+
+// The default log: beside the units file, named after it with "-log.csv".
+std::filesystem::path default_log_path(const std::filesystem::path& units_file);
+
+} // namespace corvane
