@@ -42,13 +42,11 @@ TEST(Window_Trace, read_sim_writes_the_trace_corvane_writes) {
 
         setup.program.reset(); // the window lets go of the port
         std::ostringstream out, err;
-        const Command_Line read{"read",
-                                (traces / "unit.sim").string(),
-                                setup.phone.path(),
-                                {},
-                                {},
-                                (traces / "corvane.log").string(),
-                                false};
+        Command_Line read;
+        read.command = "read";
+        read.file = (traces / "unit.sim").string();
+        read.port = setup.phone.path();
+        read.trace = (traces / "corvane.log").string();
         EXPECT_EQ(run_command(read, setup.folder.path(), out, err, false), Exit_Code::ok)
             << err.str();
     }
