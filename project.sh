@@ -55,23 +55,7 @@ test)
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
     build build
     scripts/checked-build.sh
-    # The tables of late answers spend their time waiting for the phone, not in the program: they
-    # run several at once beside everything else, which keeps the two cores busy.
-    waiting='Late_Answer_Op|Runs_After_A_Late_Answer'
-    ctest --test-dir build --output-on-failure -j4 --timeout 300 -R "$waiting" \
-        >build/waiting-tests.log 2>&1 &
-    waiting_tests=$!
-    status=0
-    ctest --test-dir build --output-on-failure -j2 --timeout 300 -E "$waiting" || status=$?
-    scripts/extra-checks.sh || status=$?
-    echo "== the tables of late answers"
-    if wait "$waiting_tests"; then
-        grep -E 'tests passed|Total Test time' build/waiting-tests.log
-    else
-        status=1
-        cat build/waiting-tests.log
-    fi
-    exit "$status"
+    scripts/run-tests.sh
     ;;
 package)
     install_missing "${package_tools[@]}"
@@ -80,8 +64,10 @@ package)
         SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
     fi
     export SOURCE_DATE_EPOCH
-    # Debian's hardening flags, as a Debian package build takes them.
-    flags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
+    # Debian's hardening flags, as a Debian package build takes them, without debugging
+    # information: the package ships stripped programs, and the build id that stripping keeps is
+    # a hash of that information, which names the folder the package was built in.
+    flags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | sed 's/\(^\| \)-g\( \|$\)/\1/')
     flags="$flags $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
     # Newer dpkg adds this one on amd64 by itself; Debian 12's compiler has it.
     flags="$flags -fstack-clash-protection"

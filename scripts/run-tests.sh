@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every test of the two builds (build, build-checked), then each fuzz target for
+# FUZZ_SECONDS (default 5). Many tests wait (for a timer, a phone's answer, a program to end)
+# rather than compute, so three runs share the two cores: the plain suite, the suite under the
+# sanitizers, and the tables of late answers, which only wait and run four at a time. Each run
+# keeps its log; a run that fails shows its log whole, one that passes its summary.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+waiting=$(cat scripts/waiting-tests.txt)
+
+ctest --test-dir build --output-on-failure -j2 --timeout 300 -E "$waiting" \
+    >build/plain-tests.log 2>&1 &
+plain=$!
+ctest --test-dir build --output-on-failure -j4 --timeout 300 -R "$waiting" \
+    >build/waiting-tests.log 2>&1 &
+late=$!
+scripts/sanitizer-tests.sh -j2 >build-checked/sanitizer-tests.log 2>&1 &
+checked=$!
+
+status=0
+report() { # title pid log
+    echo "== $1"
+    if wait "$2"; then
+        grep -E 'tests passed|Total Test time' "$3"
+    else
+        status=1
+        cat "$3"
+    fi
+}
+report "the plain suite" "$plain" build/plain-tests.log
+report "the suite under the sanitizers" "$checked" build-checked/sanitizer-tests.log
+report "the tables of late answers" "$late" build/waiting-tests.log
+scripts/fuzz.sh "${FUZZ_SECONDS:-5}" || status=1
+exit "$status"
