@@ -14,7 +14,7 @@ plain=$!
 ctest --test-dir build --output-on-failure -j4 --timeout 300 -R "$waiting" \
     >build/waiting-tests.log 2>&1 &
 late=$!
-scripts/sanitizer-tests.sh -j2 >build-checked/sanitizer-tests.log 2>&1 &
+scripts/sanitizer-tests.sh -j3 >build-checked/sanitizer-tests.log 2>&1 &
 checked=$!
 
 status=0
