@@ -43,6 +43,9 @@ void save_config_file(const Config_Record& record, const std::filesystem::path& 
     }
     try {
         replace_file(file, bytes, open_attempts);
+    } catch (const Not_Regular_File& e) {
+        // Windows refuses to replace a device by its name ("COM1.sim" is the serial port).
+        throw Error("Not a regular file (" + e.kind() + ")");
     } catch (const std::system_error& e) {
         throw Error(io_error_text(e.code().value(), file));
     }
