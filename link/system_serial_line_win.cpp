@@ -2,7 +2,7 @@
 
 #include "link/port_names.h"
 
-#include <QWinEventNotifier>
+#include <QTimer>
 
 #include <windows.h>
 
@@ -15,6 +15,8 @@ namespace {
 constexpr DWORD queue_size = 2048;
 // A write goes out at once without flow control; this only bounds one that a driver holds up.
 constexpr DWORD write_limit_ms = 2000;
+// How often a waiting program looks at the line: the longest a character waits to be seen.
+constexpr int look_interval_ms = 10;
 
 BYTE dcb_parity(Line_Parity parity) {
     switch (parity) {
@@ -70,15 +72,22 @@ bool device_went_away(DWORD error) {
 
 // A serial device opened through the Windows communications API: a raw 8-bit line, one stop bit,
 // no flow control, RTS on and DTR off. Windows opens a COM port for one program at a time by
-// itself. Reads return at once with what has come; while nothing has, the wait for the next
-// character is a pending WaitCommEvent, whose event wakes the Qt event loop, so a wait for the
-// phone costs no CPU. When the device goes away the line lets it go and says so; reconnect()
-// opens the same port name again, which Windows gives to the same adapter.
+// itself. A read returns at once with what has come. While the line is open, a timer wakes the
+// event loop every few milliseconds, so that a program waiting for the phone looks at the line
+// again: overlapped reads and WaitCommEvent, which would wake it on the character itself, never
+// complete under Wine on a port it maps to a pseudo-terminal, where the Windows build is tested.
+// A look costs one system call. When the device goes away the line lets it go and says so;
+// reconnect() opens the same port name again, which Windows gives to the same adapter.
 class Comm_Serial_Line final : public Serial_Line {
 public:
     Comm_Serial_Line(std::string device, std::int32_t baud, Line_Parity parity)
         : m_device(std::move(device)), m_name(port_name_of_device(m_device)), m_baud(baud),
-          m_parity(parity) {}
+          m_parity(parity) {
+        m_look.setInterval(look_interval_ms);
+        m_look.setTimerType(Qt::PreciseTimer);
+        // The tick has nothing to do itself: the pass of the event loop it ends reads the line.
+        QObject::connect(&m_look, &QTimer::timeout, [] {});
+    }
     ~Comm_Serial_Line() override { release(); }
 
     bool open_device(std::string& why);
@@ -107,8 +116,6 @@ public:
 private:
     bool usable() const { return m_handle != INVALID_HANDLE_VALUE && !m_gone; }
     void configure();
-    void arm_wait();
-    void on_wait_ended();
     void fill_received();
     void let_go();
     void release();
@@ -119,21 +126,15 @@ private:
     const Line_Parity m_parity;
     HANDLE m_handle = INVALID_HANDLE_VALUE;
     bool m_gone = false;
-    std::string m_received;
+    std::string m_received; // come and not yet read
     std::size_t m_next = 0;
-
-    // The pending wait for a received character.
-    HANDLE m_wait_event = nullptr;
-    OVERLAPPED m_wait{};
-    DWORD m_wait_mask = 0;
-    bool m_waiting = false;
-    std::unique_ptr<QWinEventNotifier> m_notifier;
+    QTimer m_look;
     std::function<void()> m_presence_changed;
 };
 
 bool Comm_Serial_Line::open_device(std::string& why) {
     m_handle = CreateFileA(m_device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OVERLAPPED, nullptr);
+                           0, nullptr);
     if (m_handle == INVALID_HANDLE_VALUE) {
         why = open_failure(m_name, GetLastError());
         return false;
@@ -144,20 +145,15 @@ bool Comm_Serial_Line::open_device(std::string& why) {
         return false;
     }
     configure();
-    m_wait_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_wait.hEvent = m_wait_event;
-    m_notifier = std::make_unique<QWinEventNotifier>(m_wait_event);
-    QObject::connect(m_notifier.get(), &QWinEventNotifier::activated, [this] { on_wait_ended(); });
-    SetCommMask(m_handle, EV_RXCHAR);
-    arm_wait();
     m_gone = false;
+    m_look.start();
     why.clear();
     return true;
 }
 
 void Comm_Serial_Line::configure() {
-    // No result is looked at but the first: a baud rate the device refuses leaves what it had, and
-    // a driver without modem lines (a redirected or virtual port) ignores them.
+    // No result is looked at: a baud rate the device refuses leaves what it had, and a driver
+    // without modem lines (a redirected or virtual port) ignores them.
     SetupComm(m_handle, queue_size, queue_size);
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
@@ -191,55 +187,13 @@ void Comm_Serial_Line::configure() {
     PurgeComm(m_handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
 }
 
-void Comm_Serial_Line::arm_wait() {
-    if (!usable() || m_waiting)
-        return;
-    ResetEvent(m_wait_event);
-    if (WaitCommEvent(m_handle, &m_wait_mask, &m_wait)) {
-        SetEvent(m_wait_event); // a character is there already
-        m_waiting = true;
-        return;
-    }
-    const DWORD error = GetLastError();
-    if (error == ERROR_IO_PENDING) {
-        m_waiting = true;
-        return;
-    }
-    if (device_went_away(error))
-        let_go();
-}
-
-void Comm_Serial_Line::on_wait_ended() {
-    if (!m_waiting)
-        return;
-    m_waiting = false;
-    DWORD ignored = 0;
-    if (!GetOverlappedResult(m_handle, &m_wait, &ignored, FALSE)) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_OPERATION_ABORTED && device_went_away(error)) {
-            let_go();
-            return;
-        }
-    }
-    // The exchange reads what has come when the event loop returns to it; the next wait is
-    // pending before then, so no character goes by unnoticed.
-    arm_wait();
-}
-
 void Comm_Serial_Line::fill_received() {
     m_received.clear();
     m_next = 0;
     char buffer[queue_size];
-    OVERLAPPED read{};
-    read.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     DWORD count = 0;
-    bool done = ReadFile(m_handle, buffer, sizeof buffer, &count, &read);
-    if (!done && GetLastError() == ERROR_IO_PENDING)
-        done = GetOverlappedResult(m_handle, &read, &count, TRUE); // returns at once: see timeouts
-    const DWORD error = done ? 0 : GetLastError();
-    CloseHandle(read.hEvent);
-    if (!done) {
-        if (device_went_away(error))
+    if (!ReadFile(m_handle, buffer, sizeof buffer, &count, nullptr)) {
+        if (device_went_away(GetLastError()))
             let_go();
         return;
     }
@@ -259,15 +213,8 @@ std::optional<char> Comm_Serial_Line::read_byte() {
 void Comm_Serial_Line::write_byte(char byte) {
     if (!usable())
         return;
-    OVERLAPPED write{};
-    write.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     DWORD count = 0;
-    bool done = WriteFile(m_handle, &byte, 1, &count, &write);
-    if (!done && GetLastError() == ERROR_IO_PENDING)
-        done = GetOverlappedResult(m_handle, &write, &count, TRUE);
-    const DWORD error = done ? 0 : GetLastError();
-    CloseHandle(write.hEvent);
-    if (!done && device_went_away(error))
+    if (!WriteFile(m_handle, &byte, 1, &count, nullptr) && device_went_away(GetLastError()))
         let_go();
 }
 
@@ -281,26 +228,10 @@ void Comm_Serial_Line::let_go() {
 }
 
 void Comm_Serial_Line::release() {
-    // The line may go away inside the notifier's own signal: the notifier goes when that is over.
-    if (m_notifier) {
-        m_notifier->setEnabled(false);
-        m_notifier.release()->deleteLater();
-    }
+    m_look.stop();
     if (m_handle != INVALID_HANDLE_VALUE) {
-        if (m_waiting) {
-            // A mask of nothing ends the pending wait; its structure must outlive it.
-            SetCommMask(m_handle, 0);
-            DWORD ignored = 0;
-            CancelIo(m_handle);
-            GetOverlappedResult(m_handle, &m_wait, &ignored, TRUE);
-            m_waiting = false;
-        }
         CloseHandle(m_handle);
         m_handle = INVALID_HANDLE_VALUE;
-    }
-    if (m_wait_event) {
-        CloseHandle(m_wait_event);
-        m_wait_event = nullptr;
     }
     m_received.clear();
     m_next = 0;
