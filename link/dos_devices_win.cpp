@@ -1,34 +1,21 @@
 #include "link/dos_devices.h"
 
-#include "link/port_names.h"
-
 #include <windows.h>
 
-#include <algorithm>
-#include <cstring>
 
 namespace corvane {
 
 std::vector<std::string> com_port_names() {
-    // The list of every device name grows with the system; it is asked for again until it fits.
-    std::vector<char> names(16 * 1024);
-    for (;;) {
-        const DWORD length = QueryDosDeviceA(nullptr, names.data(), static_cast<DWORD>(names.size()));
-        if (length != 0)
-            break;
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || names.size() > 16 * 1024 * 1024)
-            return {};
-        names.resize(names.size() * 2);
+    // Each name is asked for on its own: the list of every device name leaves out ports that
+    // are links of their own, as Wine's device folder makes them.
+    std::vector<std::string> ports;
+    char target[1024];
+    for (int number = 1; number <= 256; ++number) {
+        const std::string name = "COM" + std::to_string(number);
+        if (QueryDosDeviceA(name.c_str(), target, sizeof target) != 0)
+            ports.push_back(name);
     }
-    std::vector<std::pair<long, std::string>> ports;
-    for (const char* name = names.data(); *name; name += std::strlen(name) + 1)
-        if (auto number = com_port_number(name))
-            ports.emplace_back(*number, name);
-    std::sort(ports.begin(), ports.end());
-    std::vector<std::string> sorted;
-    for (auto& port : ports)
-        sorted.push_back(std::move(port.second));
-    return sorted;
+    return ports;
 }
 
 } // namespace corvane

@@ -46,7 +46,7 @@ scripts/windows-stage.sh "$build" "$qt" "$programs"
 for test in model_tests storage_tests; do
     cp "$build/bin/$test.exe" "$programs/"
     if "$wine" "$programs/$test.exe" --gtest_brief=1 >"$work/$test.log" 2>&1; then
-        echo "ok    $test ($(grep -c '^\[       OK \]' "$work/$test.log" || true) passed)"
+        echo "ok    $test"
     else
         cat "$work/$test.log"
         echo "FAIL  $test"
@@ -57,7 +57,7 @@ done
 com_port 7 --fault-at 95 --fault silence
 cp "$build/bin/link_tests.exe" "$programs/"
 if CORVANE_TEST_PORT=COM7 WINEDEBUG=-all "$wine" "$programs/link_tests.exe" >"$work/link.log" 2>&1; then
-    echo "ok    link_tests ($(grep -c '^\[       OK \]' "$work/link.log" || true) passed)"
+    echo "ok    link_tests"
 else
     cat "$work/link.log"
     echo "FAIL  link_tests"
@@ -68,7 +68,7 @@ echo "== corvane.exe against simulated phones on COM ports"
 com_port 8
 com_port 9 --fault-at 85 --fault error
 com_port 10 --fault-at 81 --fault silence
-com_port 11 --delay 1500
+com_port 11 --fault-at 81 --fault silence
 corvane() { # expected-exit what args...
     local expected=$1 what=$2 code=0
     shift 2
@@ -87,10 +87,11 @@ corvane 3 "write with entry 85 refused by the phone" write --port COM9 "$sim"
 check "the refusal names entry 85" 1 "$(grep -c '85' "$work/err.txt" || true)"
 corvane 4 "read from a silent phone" read --port COM10 "$sim"
 check "the silent phone's reason says no answer" 1 "$(grep -ci 'no answer' "$work/err.txt" | head -1 | cut -c1)"
-# A port held by one corvane (its phone answers slowly) is refused to a second one.
-(cd "$programs" && "$wine" corvane.exe read --port COM11 "$sim" >/dev/null 2>&1) &
+# A port held by one corvane (waiting 15 s for an answer that does not come) is refused to a
+# second one.
+(cd "$programs" && "$wine" corvane.exe read --port COM11 --timeout 15000 "$sim" >/dev/null 2>&1) &
 holder=$!
-sleep 1
+sleep 8
 corvane 4 "a busy port is refused" read --port COM11 "$sim"
 check "the busy port's reason" "COM11: in use by another program" "$(head -1 "$work/err.txt")"
 wait "$holder" || true
