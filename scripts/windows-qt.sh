@@ -12,7 +12,7 @@ mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
 toolchain=$PWD/packaging/windows/mingw-w64-x86_64.cmake
 cd "$work"
 echo "Building Qt 6.4.2 for Windows once, into $prefix." >&2
-echo "This takes a while: about an hour and a half on two cores; later builds reuse it." >&2
+echo "This takes a while (well over an hour on two cores); later builds reuse it." >&2
 
 # The source comes through a private list of Debian's source packages, so that the system's apt
 # sources stay as they are.
