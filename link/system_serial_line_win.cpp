@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <string_view>
 
 namespace corvane {
@@ -116,6 +117,7 @@ public:
 private:
     bool usable() const { return m_handle != INVALID_HANDLE_VALUE && !m_gone; }
     void configure();
+    bool take_port_mutex();
     void fill_received();
     void let_go();
     void release();
@@ -125,6 +127,7 @@ private:
     const std::int32_t m_baud;
     const Line_Parity m_parity;
     HANDLE m_handle = INVALID_HANDLE_VALUE;
+    HANDLE m_port_mutex = nullptr;
     bool m_gone = false;
     std::string m_received; // come and not yet read
     std::size_t m_next = 0;
@@ -132,11 +135,31 @@ private:
     std::function<void()> m_presence_changed;
 };
 
+// Windows gives a COM port to one program at a time; Wine does not. So the programs of this
+// project also hold a mutex named after the port while they have it open.
+bool Comm_Serial_Line::take_port_mutex() {
+    std::string port = m_name; // COM5 and com5 are one port
+    for (auto& c : port)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    m_port_mutex = CreateMutexA(nullptr, FALSE, ("Local\\corvane-port-" + port).c_str());
+    if (m_port_mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(m_port_mutex);
+        m_port_mutex = nullptr;
+        return false;
+    }
+    return true;
+}
+
 bool Comm_Serial_Line::open_device(std::string& why) {
+    if (!take_port_mutex()) {
+        why = open_failure(m_name, ERROR_ACCESS_DENIED);
+        return false;
+    }
     m_handle = CreateFileA(m_device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            0, nullptr);
     if (m_handle == INVALID_HANDLE_VALUE) {
         why = open_failure(m_name, GetLastError());
+        release();
         return false;
     }
     if (GetFileType(m_handle) != FILE_TYPE_CHAR) {
@@ -232,6 +255,10 @@ void Comm_Serial_Line::release() {
     if (m_handle != INVALID_HANDLE_VALUE) {
         CloseHandle(m_handle);
         m_handle = INVALID_HANDLE_VALUE;
+    }
+    if (m_port_mutex) {
+        CloseHandle(m_port_mutex);
+        m_port_mutex = nullptr;
     }
     m_received.clear();
     m_next = 0;

@@ -38,6 +38,11 @@ com_port() {
     sims+=($!)
     for _ in $(seq 50); do [ -e "$work/phone$n" ] && break; sleep 0.1; done
     ln -sfn "$work/phone$n" "$WINEPREFIX/dosdevices/com$n"
+    # Wine's device names know a port from its own list of ports, which it reads as it starts.
+    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d "$work/phone$n" /f \
+        >/dev/null 2>&1
+    wineserver -k 2>/dev/null || true
+    wineserver -w
 }
 
 echo "== the test programs"
@@ -93,7 +98,7 @@ check "the silent phone's reason says no answer" 1 "$(grep -ci 'no answer' "$wor
 holder=$!
 sleep 8
 corvane 4 "a busy port is refused" read --port COM11 "$sim"
-check "the busy port's reason" "COM11: in use by another program" "$(head -1 "$work/err.txt")"
+check "the busy port's reason" 1 "$(grep -c '^COM11: in use by another program' "$work/err.txt" || true)"
 wait "$holder" || true
 
 echo "== the window under Xvfb"

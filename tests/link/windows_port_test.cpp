@@ -83,11 +83,13 @@ TEST(Windows_Ports, a_phone_on_a_com_port_answers_and_the_port_is_held_alone) {
     Port_Settings settings;
     settings.Timeout_for_command = 2000;
     Qt_Phone_Link link(port, settings);
-    EXPECT_TRUE(send(link, "ATE0").ok());
+    // An operation begins at the alignment point, which also learns whether the phone echoes.
+    EXPECT_TRUE(link.exchange().align().ok());
     EXPECT_TRUE(send(link, "AT+CPBS=\"SM\"").ok());
+    EXPECT_TRUE(send(link, "AT+CPBW=81,\"12345\",129,\"\"").ok());
     const Verdict read = send(link, "AT+CPBR=81");
     EXPECT_TRUE(read.ok());
-    EXPECT_TRUE(link.exchange().CPBR_Line.starts_with("+CPBR: 81,")) << link.exchange().CPBR_Line;
+    EXPECT_TRUE(link.exchange().CPBR_Line.starts_with("+CPBR: 81,\"12345\"")) << link.exchange().CPBR_Line;
     EXPECT_EQ(send(link, "AT+CPBR=999").kind, Verdict::Kind::error);
 
     // The port is free again once closed, and opens anew.
