@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for this project, builds it, and then starts the program
 # (./project.sh run), runs every test (./project.sh test) or builds the Debian package
-# (./project.sh package).
+# (./project.sh package); ./project.sh windows builds the Windows installer and zip,
+# ./project.sh windows-test runs the Windows tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +16,10 @@ packages=(
 )
 # Only the package step needs these.
 package_tools=(lintian file devscripts)
+# Only the Windows steps need these: the cross compiler, GoogleTest's source, NSIS, zip, Wine, and
+# dpkg-source for building Qt from Debian's source; xdotool and imagemagick for the window's test.
+windows_tools=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest nsis zip dpkg-dev
+    wine wine64 xdotool imagemagick)
 
 install_missing() { # [more packages...]
     local missing=()
@@ -88,8 +93,33 @@ package)
     hardening-check --quiet --nocfprotection --nofortify build-package/bin/phone-sim
     echo "Built $deb: install it with  apt install ./$deb"
     ;;
+windows | windows-test)
+    install_missing "${windows_tools[@]}"
+    # Qt for Windows: QT_WINDOWS_PREFIX when set, otherwise qtbase built once into the cache.
+    qt=${QT_WINDOWS_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane/qt6-mingw-6.4.2}
+    [ -n "${QT_WINDOWS_PREFIX:-}" ] || scripts/windows-qt.sh "$qt"
+    windows_build() { # build-dir [cmake options...]
+        local dir=$1
+        shift
+        "$qt/bin/qt-cmake" -S . -B "$dir" -G Ninja -DQT_HOST_PATH=/usr \
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "$@" >/dev/null
+        cmake --build "$dir"
+    }
+    version=$(sed -n 's/^project(Corvane_Programmer VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    if [ "$1" = windows ]; then
+        windows_build build-windows -DCORVANE_TESTS=OFF
+        scripts/windows-package.sh build-windows "$qt" "$version"
+        echo "Built corvane-$version-setup.exe and corvane-$version-windows.zip"
+    else
+        windows_build build-windows-tests -DCORVANE_TESTS=ON
+        # The phone simulator runs on this machine, on a pseudo-terminal.
+        cmake -S . -B build -G Ninja >/dev/null
+        cmake --build build --target phone-sim
+        scripts/windows-test.sh build-windows-tests "$qt" build/bin/phone-sim
+    fi
+    ;;
 *)
-    echo "usage: $0 run|test|package" >&2
+    echo "usage: $0 run|test|package|windows|windows-test" >&2
     exit 2
     ;;
 esac

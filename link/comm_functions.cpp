@@ -3,8 +3,8 @@
 #include "link/line_parity.h"
 #include "link/permission_remedy.h"
 #include "link/port_names.h"
-#include "link/qt_serial_line.h"
 #include "link/serial_device.h"
+#include "link/system_serial_line.h"
 #include "model/integer_text.h"
 
 namespace corvane {
@@ -24,7 +24,7 @@ Port_Handle Open_Port(std::string_view port_name, std::string_view baud_text,
     if (std::string refused = not_a_serial_device(device); !refused.empty())
         return Port_Handle::failed(std::move(refused));
     std::string why;
-    if (auto line = Qt_Serial_Line::open(device, baud, parity, why))
+    if (auto line = open_system_serial_line(device, baud, parity, why))
         return Port_Handle(std::move(line));
     if (const std::string remedy = permission_remedy(device); !remedy.empty())
         why += "\n" + remedy;

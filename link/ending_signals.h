@@ -4,15 +4,14 @@
 #include <functional>
 #include <memory>
 
-class QSocketNotifier;
-
 namespace corvane {
 
 // SIGINT (Ctrl-C) and SIGTERM (kill, the end of a session) end a program at once, and a port it
 // holds then keeps its lock file, which shuts other programs out until someone removes it. While
 // one of these lives, the first such signal is handed to `on_signal` from the event loop instead,
 // so that the program can end in order and let its port go; a second one ends the program at
-// once. One at a time.
+// once. One at a time. (Windows: Ctrl-C, Ctrl-Break and the closing of the console window are
+// handed on as SIGINT.)
 class Ending_Signals {
 public:
     explicit Ending_Signals(std::function<void(int signal)> on_signal);
@@ -23,12 +22,13 @@ public:
     Ending_Signals& operator=(const Ending_Signals&) = delete;
 
 private:
+    // What the platform needs to catch the signals and wake the event loop with them.
+    struct Catcher;
+
     void hand_on();
 
     std::function<void(int)> m_on_signal;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    struct sigaction m_interrupt {};
-    struct sigaction m_terminate {};
+    std::unique_ptr<Catcher> m_catcher;
 };
 
 // Ends the program as `signal` does by itself: a shell then knows that the program was stopped,

@@ -28,27 +28,33 @@ void note_signal(int signal) {
 
 } // namespace
 
+struct Ending_Signals::Catcher {
+    QSocketNotifier notifier{signal_pipe[0], QSocketNotifier::Read};
+    struct sigaction interrupt {};
+    struct sigaction terminate {};
+};
+
 Ending_Signals::Ending_Signals(std::function<void(int signal)> on_signal)
     : m_on_signal(std::move(on_signal)) {
     if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return; // the signals keep ending the program at once
-    m_notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { hand_on(); });
+    m_catcher = std::make_unique<Catcher>();
+    QObject::connect(&m_catcher->notifier, &QSocketNotifier::activated, [this] { hand_on(); });
     struct sigaction noted {};
     noted.sa_handler = note_signal;
     sigemptyset(&noted.sa_mask);
     // Interrupted system calls go on as if nothing came.
     noted.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &noted, &m_interrupt);
-    ::sigaction(SIGTERM, &noted, &m_terminate);
+    ::sigaction(SIGINT, &noted, &m_catcher->interrupt);
+    ::sigaction(SIGTERM, &noted, &m_catcher->terminate);
 }
 
 Ending_Signals::~Ending_Signals() {
-    if (!m_notifier)
+    if (!m_catcher)
         return;
-    ::sigaction(SIGINT, &m_interrupt, nullptr);
-    ::sigaction(SIGTERM, &m_terminate, nullptr);
-    m_notifier.reset();
+    ::sigaction(SIGINT, &m_catcher->interrupt, nullptr);
+    ::sigaction(SIGTERM, &m_catcher->terminate, nullptr);
+    m_catcher.reset();
     hand_on();
     ::close(signal_pipe[0]);
     ::close(signal_pipe[1]);

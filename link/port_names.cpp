@@ -30,6 +30,13 @@ std::optional<std::string> why_no_port_name(std::string_view port_name) {
     return std::nullopt;
 }
 
+std::string port_name_of_device(std::string_view device) {
+    constexpr std::string_view device_space = "\\\\.\\";
+    if (device.starts_with(device_space))
+        device.remove_prefix(device_space.size());
+    return std::string(device);
+}
+
 std::string port_name_from_text(std::string_view port_number) {
     return std::string(port_number.substr(0, port_number.find(' ')));
 }

@@ -59,6 +59,9 @@ std::optional<std::string> save_config_file(const Config_Record& record,
     const std::vector<std::filesystem::path> earlier = unfinished_write_copies(file);
     try {
         replace_file(file, bytes, open_attempts);
+    } catch (const Not_Regular_File& e) {
+        // Windows refuses to replace a device by its name ("COM1.sim" is the serial port).
+        throw Error("Not a regular file (" + e.kind() + ")");
     } catch (const std::system_error& e) {
         std::string message = io_error_text(e.code().value(), file);
         const auto kept = unfinished_write_copies(file);

@@ -40,7 +40,7 @@ void TForm1::backup_before_write_click() {
 void TForm1::load_backup_click() {
     const std::filesystem::path folder = backup_folder();
     create_backup_folder(folder);
-    OpenDialog1->setDirectory(QFile::decodeName(folder.c_str()));
+    OpenDialog1->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder.string())));
     OpenDialog1->selectFile(QString());
     if (auto name = m_services.choose_file(*OpenDialog1))
         show_notice(load_config_file(m_model.record(), QFile::encodeName(*name).toStdString()));
