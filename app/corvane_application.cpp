@@ -1,10 +1,14 @@
 #include "app/corvane_application.h"
 
+#include "ui/tool_tips.h"
+
 #include <exception>
 
 namespace corvane {
 
-Corvane_Application::Corvane_Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Corvane_Application::Corvane_Application(int& argc, char** argv) : QApplication(argc, argv) {
+    wrap_tool_tips(*this);
+}
 
 bool Corvane_Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the program on a virtual X server, its port on the DEMO phone:
-#   scripts/main-window-screenshot.sh [write|compare] [PROGRAM]
+#   scripts/main-window-screenshot.sh [write|compare|laptop|ports|all] [PROGRAM]
 # write (the default) gives docs/main-window.png, the window after a Write SIM; compare gives
 # docs/compare-with-sim.png, File > Compare with SIM after three edits made since that Write SIM,
-# with the list of what differs beside the window. Needs xvfb, xdotool and imagemagick besides
-# the build (./project.sh run builds it).
+# with the list of what differs beside the window; laptop gives docs/main-window-1366x768.png, the
+# whole of a 1366x768 screen with a 40-pixel panel along its bottom after a Write SIM; ports gives
+# docs/port-list.png, the settings dialog with its port list open; all takes each of them. Needs
+# xvfb, xdotool, x11-utils and imagemagick besides the build (./project.sh run builds it), and
+# makes the pictures smaller with optipng where it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if [ "${1:-}" = all ]; then
+    for scene in write compare laptop ports; do "$0" "$scene" "${@:2}"; done
+    exit
+fi
+
 if [ "${1:-}" != --inside ]; then
     scene=${1:-write}
+    screen=1500x860
     case "$scene" in
     write) picture=docs/main-window.png ;;
     compare) picture=docs/compare-with-sim.png ;;
-    *) echo "usage: $0 [write|compare] [PROGRAM]" >&2 && exit 2 ;;
+    laptop) picture=docs/main-window-1366x768.png screen=1366x768 ;;
+    ports) picture=docs/port-list.png ;;
+    *) echo "usage: $0 [write|compare|laptop|ports|all] [PROGRAM]" >&2 && exit 2 ;;
     esac
     program=$(realpath "${2:-build/bin/Corvane_Programmer}")
     work=$(mktemp -d)
@@ -23,12 +34,19 @@ if [ "${1:-}" != --inside ]; then
     cp "$program" "$work/Corvane_Programmer"
     printf '[Settings]\r\nPort_Number=DEMO simulated phone\r\n' >"$work/Corvane_Programmer.ini"
     XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work} XDG_STATE_HOME=$work/state \
-        xvfb-run -a -s "-screen 0 1500x860x24" "$0" --inside "$work/Corvane_Programmer" \
+        xvfb-run -a -s "-noreset -screen 0 ${screen}x24" "$0" --inside "$work/Corvane_Programmer" \
         "$scene" "$picture"
+    if command -v optipng >/dev/null; then
+        optipng -quiet -o5 -strip all "$picture"
+    fi
     echo "$picture written"
     exit
 fi
 
+if [ "$3" = laptop ]; then
+    # The work area a desktop's panel leaves, as its window manager announces it.
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1366, 728"
+fi
 "$2" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
@@ -57,6 +75,22 @@ if [ "$3" = compare ]; then
     list=$(xdotool search --name '^Compare with SIM$' | head -1)
     right=$(xdotool getwindowgeometry --shell "$list" | sed -n 's/^X=//p')
     crop="$((right + 470 - X))x${HEIGHT}+${X}+${Y}"
+fi
+if [ "$3" = ports ]; then
+    xdotool mousemove $((X + 58)) $((Y + 10)) click 1 # Settings
+    sleep 1
+    dialog=$(xdotool search --name '^Settings$' | head -1)
+    eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
+    xdotool mousemove $((DIALOG_X + 105)) $((DIALOG_Y + 38)) click 1 # the port box's arrow
+    sleep 1
+    crop="275x150+${DIALOG_X}+${DIALOG_Y}"
+fi
+if [ "$3" = laptop ]; then
+    xdotool mousemove 1365 767
+    import -window root "$4"
+    # The panel itself: a desktop's, which this server has not.
+    convert "$4" -fill '#3c3f44' -draw 'rectangle 0,728 1365,767' "$4"
+    exit
 fi
 xdotool mousemove $((X + 420)) $((Y + HEIGHT + 40))
 import -window root -crop "$crop" +repage "$4"

@@ -2,13 +2,13 @@
 
 #include "ui/artwork.h"
 #include "ui/fonts.h"
+#include "ui/screen_fit.h"
 
+#include <QApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
 namespace corvane {
 
@@ -85,15 +85,12 @@ TAboutBox::TAboutBox(QWidget* parent)
 
 void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centre_on_screen(*this, parentWidget());
 }
 
 void Show_About() {
-    TAboutBox box;
+    // A box of the window it was asked from: on that window's screen, and kept with it.
+    TAboutBox box(QApplication::activeWindow());
     box.exec();
 }
 

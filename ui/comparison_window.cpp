@@ -1,16 +1,25 @@
 #include "ui/comparison_window.h"
 
+#include "ui/screen_fit.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QScreen>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace corvane {
 
-Comparison_Window::Comparison_Window(QWidget* parent) : QDialog(parent) {
+namespace {
+
+constexpr QSize designed_size{460, 360};
+// Narrower than this, the list's lines are cut where an entry's texts begin.
+constexpr int narrowest = 320;
+constexpr int gap = 8;
+
+} // namespace
+
+Comparison_Window::Comparison_Window(const QWidget& beside)
+    : QDialog(nullptr, Qt::Window), m_beside(beside) {
     setObjectName("comparison");
     setWindowTitle("Compare with SIM");
     setModal(false);
@@ -26,7 +35,8 @@ Comparison_Window::Comparison_Window(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_summary);
     layout->addWidget(m_list, 1);
     layout->addWidget(buttons);
-    resize(460, 360);
+    setWindowIcon(beside.windowIcon());
+    resize(designed_size);
 }
 
 void Comparison_Window::show_differences(const std::string& summary,
@@ -36,14 +46,9 @@ void Comparison_Window::show_differences(const std::string& summary,
     for (const std::string& line : lines)
         m_list->addItem(QString::fromStdString(line));
     if (!isVisible()) {
-        // Beside the main window, where it hides none of the fields it names, as far as the
-        // screen reaches.
-        if (QWidget* window = parentWidget()) {
-            QPoint place = window->frameGeometry().topRight() + QPoint(8, 0);
-            if (QScreen* screen = window->screen())
-                place.setX(std::min(place.x(), screen->availableGeometry().right() - width()));
-            move(place);
-        }
+        // Beside the main window, where it hides none of the fields it names.
+        resize(designed_size);
+        place_beside(*this, m_beside, gap, narrowest);
         show();
     }
     raise();

@@ -5,11 +5,13 @@
 #include "ui/about_box.h"
 #include "ui/artwork.h"
 #include "ui/check_box_widget.h"
+#include "ui/comparison_window.h"
 #include "ui/fonts.h"
 #include "ui/framed_group_box.h"
 #include "ui/main_window_layout.h"
 #include "ui/masked_edit.h"
 #include "ui/radio_group_widget.h"
+#include "ui/screen_fit.h"
 #include "ui/settings_dialog.h"
 
 #include <QCloseEvent>
@@ -19,11 +21,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTreeView>
 
 #include <map>
 
@@ -42,6 +50,9 @@ std::optional<QString> run_file_dialog(QFileDialog& dialog) {
     return dialog.selectedFiles().front();
 }
 
+// Room for the folders beside a long file name with its size, type and date.
+constexpr QSize file_dialog_size{900, 480};
+
 QFileDialog* make_file_dialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
                               const QString& filter) {
     auto* dialog = new QFileDialog(parent);
@@ -52,6 +63,10 @@ QFileDialog* make_file_dialog(QWidget* parent, const char* name, QFileDialog::Ac
     // A typed name need not exist, and an existing one is replaced without a question.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    // Each column of the details as wide as what it shows, so that no name or date is cut.
+    if (auto* details = dialog->findChild<QTreeView*>("treeView"))
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    dialog->resize(file_dialog_size);
     return dialog;
 }
 
@@ -92,7 +107,9 @@ TForm1::TForm1(Services services)
     build_client();
     build_status_line();
     move(main_window_position);
-    resize(main_client_size.width(), menuBar()->sizeHint().height() + main_client_size.height());
+    resize(designed_size());
+    // The fields' tooltips tell what a comparison found while its list is the active window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     SaveDialog1 =
         make_file_dialog(this, "SaveDialog1", QFileDialog::AcceptSave, "SIM File (*.sim)");
@@ -111,6 +128,8 @@ TForm1::TForm1(Services services)
 }
 
 TForm1::~TForm1() {
+    if (m_form2)
+        m_form2->setParent(nullptr, m_form2->windowFlags());
     // The model goes before the child widgets: they must stop mirroring it first.
     for (auto* field : MaskEdit)
         field->unbind();
@@ -118,6 +137,12 @@ TForm1::~TForm1() {
         box->unbind();
     for (auto* group : RadioGroup)
         group->unbind();
+}
+
+void TForm1::set_settings_dialog(TForm2* dialog) {
+    m_form2 = dialog;
+    if (dialog)
+        dialog->setParent(this, dialog->windowFlags());
 }
 
 void TForm1::build_menu() {
@@ -160,9 +185,16 @@ void TForm1::build_menu() {
 }
 
 void TForm1::build_client() {
-    auto* client = new QWidget(this);
+    // The controls keep their places on a client of the designed size; a screen smaller than the
+    // window shows it through a scrolling view, with the status line still along the bottom.
+    auto* view = new QScrollArea(this);
+    view->setObjectName("client_view");
+    view->setFrameShape(QFrame::NoFrame);
+    auto* client = new QWidget;
     client->setObjectName("Client");
-    setCentralWidget(client);
+    client->setFixedSize(main_client_size - QSize(0, status_line_height));
+    view->setWidget(client);
+    setCentralWidget(view);
     const std::map<Frame, QWidget*> frames = build_frames(client);
     build_entry_fields(frames.at(Frame::Panel1));
     for (std::size_t g = 0; g < grid_title_places.size(); ++g) {
@@ -226,7 +258,7 @@ void TForm1::build_buttons(QWidget* client) {
     };
     using F = TForm1;
     const Button buttons[] = {
-        {&F::Btn_Rm_ead, "Btn_Read_", "Read SIM", {184, 8, 201, 33}, &F::Btn_Read_Click},
+        {&F::Btn_Read_, "Btn_Read_", "Read SIM", {184, 8, 201, 33}, &F::Btn_Read_Click},
         {&F::Btn_Send_, "Btn_Send_", "Write SIM", {392, 8, 209, 33}, &F::Btn_Send_Click},
         {&F::Btn_Erase_, "Btn_Erase_", "Erase SIM", {608, 8, 201, 33}, &F::Btn_Erase_Click},
     };
@@ -278,7 +310,7 @@ void TForm1::show_outcome(const Operation_Outcome& outcome) {
 void TForm1::set_button_enabled(Button button, bool enabled) {
     switch (button) {
     case Button::read:
-        Btn_Rm_ead->setEnabled(enabled);
+        Btn_Read_->setEnabled(enabled);
         break;
     case Button::write:
         Btn_Send_->setEnabled(enabled);
@@ -295,6 +327,21 @@ void TForm1::set_progress(int position) {
 
 void TForm1::beep() {
     m_services.beeper.beep();
+}
+
+QSize TForm1::designed_size() const {
+    return main_client_size + QSize(0, menuBar()->sizeHint().height());
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    // The first showing puts the window where it was designed to stand, as far as the screen
+    // allows; later the operator's place and size stay.
+    if (!event->spontaneous() && !m_placed) {
+        m_placed = true;
+        fit_onto_screen(*this, main_window_position, designed_size(),
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
+    QMainWindow::showEvent(event);
 }
 
 bool TForm1::event(QEvent* event) {
@@ -319,6 +366,9 @@ QString TForm1::file_dialog_folder() const {
 
 std::optional<QString> TForm1::choose_file(QFileDialog& dialog, QString& last_choice) {
     dialog.setDirectory(file_dialog_folder());
+    // The operator's size stays, as far as the screen has room for it.
+    if (screen())
+        dialog.resize(dialog.size().boundedTo(screen()->availableGeometry().size()));
     // The name chosen last in this dialog is offered again, in the folder either dialog used last.
     if (!last_choice.isEmpty())
         dialog.selectFile(QFileInfo(last_choice).fileName());

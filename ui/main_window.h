@@ -7,6 +7,7 @@
 #include "ui/program_state.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -54,8 +55,10 @@ public:
     explicit TForm1(Services services);
     ~TForm1() override;
 
-    // The settings dialog, built after this window; Timer2 and the Settings command use it.
-    void set_settings_dialog(TForm2* dialog) { m_form2 = dialog; }
+    // The settings dialog, built after this window; Timer2 and the Settings command use it. It
+    // becomes a window of this one (the window manager keeps it with this window) and stays its
+    // maker's to destroy.
+    void set_settings_dialog(TForm2* dialog);
 
     Main_Form_Model& model() { return m_model; }
     Program_State& state() { return m_services.state; }
@@ -85,6 +88,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -92,7 +96,7 @@ private:
     std::array<Masked_Edit*, 16> MaskEdit{};          // MaskEdit1 .. MaskEdit16 at [0] .. [15]
     std::array<Check_Box_Widget*, 52> CheckBox{};     // CheckBox1 .. at [0] ..
     std::array<Radio_Group_Widget*, 13> RadioGroup{}; // RadioGroup1 .. at [0] ..
-    QPushButton* Btn_Rm_ead = nullptr;
+    QPushButton* Btn_Read_ = nullptr;
     QPushButton* Btn_Send_ = nullptr; // "Write SIM"
     QPushButton* Btn_Erase_ = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -115,6 +119,8 @@ private:
     void set_progress(int position) override;
     void beep() override;
 
+    // The outer size the window was designed with, less its frame.
+    QSize designed_size() const;
     void build_menu();
     void build_client();
     void build_entry_fields(QWidget* panel);
@@ -139,18 +145,19 @@ private:
 
     Services m_services;
     Main_Form_Model m_model;
-    TForm2* m_form2 = nullptr;
+    QPointer<TForm2> m_form2;
     Qt_Event_Pump m_pump;
     std::unique_ptr<Qt_Phone_Link> m_link;
     std::unique_ptr<Phonebook_Operations> m_operations;
     QLabel* m_status_label = nullptr;
-    Comparison_Window* m_comparison =
-        nullptr; // built at the first comparison that finds a difference
+    // Built at the first comparison that finds a difference; a window of its own, not a child.
+    std::unique_ptr<Comparison_Window> m_comparison;
     QString m_last_loaded;
     QString m_last_saved;
     QString m_last_folder;
     bool m_operation_running = false;
     bool m_close_after_operation = false;
+    bool m_placed = false; // put on the screen at its first showing
 };
 
 } // namespace corvane

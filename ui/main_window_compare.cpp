@@ -52,7 +52,7 @@ Operation_Outcome TForm1::compare_with_sim() {
             MaskEdit[static_cast<std::size_t>(d.entry - first_entry)]->set_marked(
                 true, "The SIM holds \"" + QString::fromStdString(escaped_text(d.found)) + "\"");
         if (!m_comparison)
-            m_comparison = new Comparison_Window(this);
+            m_comparison = std::make_unique<Comparison_Window>(*this);
         m_comparison->show_differences(summary, difference_lines(differences));
     }
     // What the SIM held is kept as after Read SIM; the box comes once the comparison is shown.

@@ -1,5 +1,7 @@
 #include "ui/operator_combo_box.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -66,6 +68,7 @@ void Operator_Combo_Box::typed() {
 }
 
 void Operator_Combo_Box::picked() {
+    lineEdit()->setCursorPosition(0);
     report_if_changed();
 }
 
@@ -74,6 +77,24 @@ void Operator_Combo_Box::report_if_changed() {
         return;
     m_last_text = currentText();
     emit operator_changed();
+}
+
+void Operator_Combo_Box::changeEvent(QEvent* event) {
+    QComboBox::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    // The box hands its palette to the list's frame; the list is drawn as the window is. Every
+    // role is set, so that none comes from the box.
+    const QPalette window = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+    QPalette normal = window;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            normal.setBrush(QPalette::ColorGroup(group), QPalette::ColorRole(role),
+                            window.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+    QAbstractItemView* list = view();
+    if (QWidget* frame = list->parentWidget())
+        frame->setPalette(normal);
+    list->setPalette(normal);
 }
 
 void Operator_Combo_Box::keyPressEvent(QKeyEvent* event) {

@@ -9,7 +9,8 @@ namespace corvane {
 // An editable combo box whose change signal means the operator: picking an item or typing that
 // changes the text raises operator_changed, a setting from the program raises nothing. Typed text
 // is completed to the first item that begins with it, letter case ignored, with the completed
-// part selected so that the next key replaces it.
+// part selected so that the next key replaces it. A picked item shows its beginning, where a
+// port's name is, however long it is.
 class Operator_Combo_Box : public QComboBox {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The open list keeps the window's colours whatever colour marks the closed box.
+    void changeEvent(QEvent* event) override;
 
 private:
     void typed();

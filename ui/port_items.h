@@ -15,8 +15,9 @@ struct Port_Item {
     QString description;
 };
 
-// The port box's items: the four classic ports, then this machine's other ports as "path label",
-// then the simulated phone.
+// The port box's items: the four classic ports, the simulated phone, then this machine's other
+// ports as "path label". The simulated phone comes before the machine's ports, however many there
+// are, so that it is in sight whenever the list opens.
 std::vector<Port_Item> port_items(const std::vector<Machine_Port>& ports);
 
 inline const QString demo_port_item = QStringLiteral("DEMO simulated phone");

@@ -10,15 +10,14 @@
 #include "ui/operator_combo_box.h"
 #include "ui/port_items.h"
 #include "ui/port_switch.h"
+#include "ui/screen_fit.h"
 #include "ui/spin_edit.h"
 
 #include <QAbstractItemView>
 #include <QFile>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -30,6 +29,7 @@ namespace corvane {
 namespace {
 
 constexpr QSize client_size{275, 108};
+constexpr int min_visible_ports = 10;
 
 const QStringList baud_rates{"110",   "150",   "300",    "600",    "1200",   "2400",
                              "4800",  "9600",  "14400",  "19200",  "28800",  "38400",
@@ -133,11 +133,7 @@ void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centre_on_screen(*this, parentWidget());
     guarded(&TForm2::FormShow);
 }
 
@@ -161,6 +157,8 @@ void TForm2::refresh_port_list() {
             ComboBox1->setItemData(ComboBox1->count() - 1, item.description, Qt::ToolTipRole);
         }
     });
+    // The open list shows every item the screen has room for, and never fewer than ten.
+    ComboBox1->setMaxVisibleItems(std::max(ComboBox1->count(), min_visible_ports));
     // The closed box keeps its size; the open list is as wide as its longest item, so that long
     // by-id names can be told apart.
     QAbstractItemView* list = ComboBox1->view();
@@ -223,8 +221,9 @@ void TForm2::show_port_state() {
     palette.setColor(QPalette::Base,
                      failed ? QColor(Qt::red) : this->palette().color(QPalette::Base));
     ComboBox1->setPalette(palette);
+    // The closed box shows the beginning of a long name; its tooltip shows all of it.
     ComboBox1->setToolTip(failed ? QString::fromStdString(m_port.failure_description())
-                                 : QString());
+                                 : ComboBox1->text());
 }
 
 bool TForm2::port_box_marked() const {

@@ -30,9 +30,17 @@ std::vector<int> marked_entries(TForm1& form) {
     return marked;
 }
 
+// The comparison's list: a window of its own, not one of the main window's.
+Comparison_Window* comparison_list() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* list = qobject_cast<Comparison_Window*>(window))
+            return list;
+    return nullptr;
+}
+
 // The lines of the comparison's list; none while it is not shown.
-std::vector<std::string> listed(TForm1& form) {
-    auto* list = form.findChild<Comparison_Window*>("comparison");
+std::vector<std::string> listed(TForm1&) {
+    auto* list = comparison_list();
     return list && list->isVisible() ? list->lines() : std::vector<std::string>{};
 }
 
@@ -125,6 +133,15 @@ TEST(Compare_With_Sim, all_entries_different_and_verify_on_the_command_line_list
               16);
     EXPECT_EQ(marked_entries(form).size(), 16u);
     EXPECT_EQ(fields(form), design_fields);
+
+    // The list is a window of its own beside the main window, kept above nothing, and the marked
+    // fields tell what the SIM holds while it is the active window.
+    Comparison_Window* list = comparison_list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->parentWidget(), nullptr);
+    EXPECT_FALSE(list->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(list->frameGeometry().intersects(form.frameGeometry()));
+    EXPECT_TRUE(form.testAttribute(Qt::WA_AlwaysShowToolTips));
 
     // The command line compares a file of the same fields with the same SIM, once the window has
     // let go of the port.

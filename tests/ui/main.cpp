@@ -12,6 +12,12 @@
 // private runtime folder are also the defaults here.
 namespace {
 
+// Their names are the ones the tests look for.
+constexpr char offscreen_screens[] = R"({"screens": [
+    {"name": "large", "x": 0, "y": 0, "width": 1920, "height": 1080},
+    {"name": "small", "x": 1920, "y": 0, "width": 800, "height": 480}
+]})";
+
 QtMessageHandler qt_default_handler = nullptr;
 
 // The offscreen platform warns about every fixed-size window and every window brought to the
@@ -35,11 +41,19 @@ struct Failing_Sink : corvane::Error_Sink {
 
 int main(int argc, char** argv) {
     qt_default_handler = qInstallMessageHandler(quiet_handler);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtime_dir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime_dir.isValid())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_dir.path()));
+    // Two screens: a large one, where every window has the size and place it was designed with,
+    // and a small one for the windows that must fit a screen smaller than they are.
+    QTemporaryDir screens_dir;
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen");
+    if (platform == "offscreen" && screens_dir.isValid()) {
+        QFile screens(screens_dir.filePath("screens.json"));
+        if (screens.open(QIODevice::WriteOnly))
+            screens.write(offscreen_screens);
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+    }
     // The window keeps a backup of every SIM it reads: never among the user's own.
     QTemporaryDir state_home;
     if (state_home.isValid())

@@ -9,10 +9,13 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
+#include <QWindow>
 
 #include <fstream>
 #include <optional>
@@ -175,10 +178,44 @@ TEST(Settings_Menu, shows_the_one_dialog_and_brings_it_forward_without_reloading
 
     command(window.form, "Settings1")->trigger();
     ASSERT_TRUE(dialog.isVisible());
+    // A window of the main window, which the window manager keeps with it.
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), window.form.windowHandle());
     EXPECT_EQ(timeout_field(dialog)->value(), 3);
     timeout_field(dialog)->setValue(7); // not confirmed
     command(window.form, "Settings1")->trigger();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(timeout_field(dialog)->value(), 7);
     EXPECT_EQ(QApplication::topLevelWidgets().count(&dialog), 1);
+}
+
+TEST(File_Menu, the_load_dialog_shows_every_column_whole) {
+    Shown_Window window;
+    std::ofstream(window.folder.file("a unit with a rather long name, first floor.sim")) << "";
+    bool shown = false;
+    window.chooser = [&](QFileDialog& dialog) -> std::optional<QString> {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* details = dialog.findChild<QTreeView*>("treeView");
+        if (!details || !details->isVisible())
+            return std::optional<QString>(); // the list view has no columns
+        shown = true;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 1; }));
+        const QHeaderView* header = details->header();
+        int width = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            EXPECT_GE(header->sectionSize(column),
+                      static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column))
+                << "column " << column;
+            width += header->sectionSize(column);
+        }
+        EXPECT_LE(width, details->viewport()->width());
+        dialog.hide();
+        return std::optional<QString>();
+    };
+    command(window.form, "Load1")->trigger();
+    EXPECT_TRUE(shown) << "the dialog shows its details";
 }

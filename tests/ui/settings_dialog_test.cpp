@@ -124,10 +124,18 @@ TEST_F(Dialog, a_failed_open_turns_the_port_box_red_and_a_good_one_turns_it_back
     const auto corner = [&] { return port_box(dialog)->grab().toImage().pixelColor(4, 4); };
     EXPECT_EQ(corner(), QColor(Qt::red)) << "the box is drawn red, not only marked";
 
+    // The open list is not red: the mark belongs to the closed box.
+    port_box(dialog)->showPopup();
+    QWidget* list = port_box(dialog)->view()->viewport();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_NE(list->grab().toImage().pixelColor(list->width() - 3, list->height() - 3),
+              QColor(Qt::red));
+    port_box(dialog)->hidePopup();
+
     type(port_box(dialog), "COM1");
     EXPECT_FALSE(dialog.port_box_marked());
     EXPECT_NE(corner(), QColor(Qt::red));
-    EXPECT_EQ(port_box(dialog)->toolTip(), "");
+    EXPECT_EQ(port_box(dialog)->toolTip(), "COM1 3F8h") << "the whole name";
     EXPECT_EQ(port.state, Recording_Port::State::open);
     EXPECT_TRUE(sink.errors.empty());
 }
@@ -278,13 +286,13 @@ TEST_F(Real_Port, a_device_that_goes_away_turns_the_box_red_until_it_is_back_at_
     std::filesystem::remove(link);
     std::filesystem::create_symlink(phone->path(), link);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.port_box_marked(), 5000);
-    EXPECT_EQ(reason(), "");
+    EXPECT_EQ(reason().toStdString(), link.string()) << "the port's name, and no reason";
     EXPECT_TRUE(state.port.is_open());
     EXPECT_EQ(state.port.failure(), "");
     std::filesystem::remove(link);
 }
 
-TEST(Port_Items, the_machine_ports_come_between_the_classic_ports_and_the_simulated_phone) {
+TEST(Port_Items, the_simulated_phone_comes_after_the_classic_ports_and_before_the_machine_ports) {
     const auto items =
         port_items({{"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "FT232R USB UART",
                      "Maker: FTDI\nProduct: FT232R USB UART\nDevice: /dev/ttyUSB0"},
@@ -293,9 +301,10 @@ TEST(Port_Items, the_machine_ports_come_between_the_classic_ports_and_the_simula
     for (const Port_Item& item : items)
         texts << item.text;
     EXPECT_EQ(texts, (QStringList{"COM1 3F8h", "COM2 2F8h", "COM3 3E8h", "COM4 2E8h",
+                                  "DEMO simulated phone",
                                   "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0 FT232R USB UART",
-                                  "/dev/ttyACM0", "DEMO simulated phone"}));
-    EXPECT_EQ(items[4].description, "Maker: FTDI\nProduct: FT232R USB UART\nDevice: /dev/ttyUSB0");
+                                  "/dev/ttyACM0"}));
+    EXPECT_EQ(items[5].description, "Maker: FTDI\nProduct: FT232R USB UART\nDevice: /dev/ttyUSB0");
 }
 
 namespace {
@@ -352,9 +361,23 @@ TEST_F(Port_List, is_read_again_each_time_it_opens_and_shows_each_port_whole_wit
     EXPECT_GT(needed, 89);
     EXPECT_GE(list->viewport()->width(), needed);
 
-    // The simulated phone stays the last item, and the operator reaches it in the open list.
-    EXPECT_EQ(box->itemText(box->count() - 1), demo_port_item);
+    // Ten rows at least, and the simulated phone among them before the machine's ports, in sight
+    // without scrolling.
+    EXPECT_GE(box->maxVisibleItems(), 10);
+    const int demo_row = box->findText(demo_port_item);
+    EXPECT_LT(demo_row, row);
+    EXPECT_TRUE(
+        list->viewport()->rect().contains(list->visualRect(box->model()->index(demo_row, 0))));
+
+    // A picked long name shows its beginning in the closed box, and all of it as the tooltip.
     QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(box->text(), item);
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 0);
+    EXPECT_EQ(box->toolTip(), item);
+
+    box->showPopup();
+    list->setCurrentIndex(box->model()->index(demo_row, 0));
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(box->text(), demo_port_item);
     EXPECT_EQ(state.settings.Port_Number, demo_port_item.toStdString());

@@ -9,9 +9,20 @@ void Program_Folder::write_settings(const std::string& port_number, const std::s
     ini << "[Settings]\r\nPort_Number=" << port_number << "\r\n" << more;
 }
 
-Shown_Window::Shown_Window() {
+Shown_Window::Shown_Window(const QString& screen_name) {
+    // A window is on the screen that holds its place.
+    if (!screen_name.isEmpty())
+        form.move(test_screen(screen_name)->geometry().topLeft());
     form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+}
+
+QScreen* test_screen(const QString& name) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    ADD_FAILURE() << "no test screen " << name.toStdString();
+    return QGuiApplication::primaryScreen();
 }
 
 corvane::Operator_Combo_Box* port_box(const corvane::TForm2& dialog) {

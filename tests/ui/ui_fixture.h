@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,7 +40,8 @@ struct Program_Folder {
     void write_settings(const std::string& port_number, const std::string& more = {}) const;
 };
 
-// The main window as start-up leaves it, without the settings dialog, on screen.
+// The main window as start-up leaves it, without the settings dialog, on screen: the large one
+// of the test screens, or the one named.
 struct Shown_Window {
     Program_Folder folder;
     Recording_Sink sink;
@@ -50,8 +52,11 @@ struct Shown_Window {
                               return chooser ? chooser(dialog) : std::optional<QString>();
                           }}};
 
-    Shown_Window();
+    explicit Shown_Window(const QString& screen_name = {});
 };
+
+// The test screen of that name ("large", "small"); the test fails when there is none.
+QScreen* test_screen(const QString& name);
 
 // A control of a window by its object name (the described name); the test fails when there is none.
 template <class Control> Control* control(const QObject& window, const QString& name) {
