@@ -149,9 +149,9 @@ void Station_Window::build() {
     template_row->addWidget(m_from_fields);
     template_row->addWidget(m_from_file);
     template_row->addWidget(m_template_path, 1);
-    template_row->addWidget(
-        browse_button(m_template_path, "Template", "SIM Files (*.sim)", false));
-    connect(m_template_path, &QLineEdit::textEdited, this, [this] { m_from_file->setChecked(true); });
+    template_row->addWidget(browse_button(m_template_path, "Template", "SIM Files (*.sim)", false));
+    connect(m_template_path, &QLineEdit::textEdited, this,
+            [this] { m_from_file->setChecked(true); });
 
     auto* form = new QFormLayout;
     form->addRow("Template:", template_row);
@@ -311,14 +311,16 @@ void Station_Window::run_batch() {
     for (std::size_t i = 0; i < units.units.size(); ++i) {
         const int row = static_cast<int>(i);
         m_units->setItem(row, name_column, new QTableWidgetItem(text_of(units.units[i]->name)));
-        m_units->setItem(row, state_column, new QTableWidgetItem(unit_state_word(Unit_State::waiting)));
+        m_units->setItem(row, state_column,
+                         new QTableWidgetItem(unit_state_word(Unit_State::waiting)));
         m_units->setItem(row, detail_column, new QTableWidgetItem);
     }
 
     std::optional<Station_Log> log;
     try {
-        log.emplace(m_log_path->text().trimmed().isEmpty() ? default_log_path(path_of(*m_units_path))
-                                                            : path_of(*m_log_path));
+        log.emplace(m_log_path->text().trimmed().isEmpty()
+                        ? default_log_path(path_of(*m_units_path))
+                        : path_of(*m_log_path));
     } catch (const Error& e) {
         return refuse({text_of(e.what())});
     }

@@ -97,9 +97,9 @@ private:
     QProgressBar* m_progress = nullptr;
     QTableWidget* m_units = nullptr;
     QListWidget* m_events = nullptr;
-    std::vector<QWidget*> m_inputs; // what a running batch keeps still
+    std::vector<QWidget*> m_inputs;             // what a running batch keeps still
     std::map<std::string, std::string> m_steps; // what to do next, by port
-    Station* m_station = nullptr;              // while a batch runs
+    Station* m_station = nullptr;               // while a batch runs
     bool m_close_after_batch = false;
     bool m_placed = false;
 };
