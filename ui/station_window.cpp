@@ -164,6 +164,8 @@ void Station_Window::build() {
                                      m_log_path, m_ports, m_backup});
 
     m_start = named(new QPushButton("Start", this), "start");
+    // Enter in any of the boxes starts the batch.
+    m_start->setDefault(true);
     m_stop = named(new QPushButton("Stop", this), "stop");
     connect(m_start, &QPushButton::clicked, this, &Station_Window::start_click);
     connect(m_stop, &QPushButton::clicked, this, &Station_Window::stop_click);
