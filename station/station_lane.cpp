@@ -148,16 +148,14 @@ Station_Lane::Slot Station_Lane::look_at_slot() {
     if (slot.state == Sim_State::locked)
         slot.pin_state = pin_state_text(verdict, m_exchange->answer_lines);
     slot.device_away = !verdict.device_gone.empty();
-    if (!m_failed && (slot.state == Sim_State::ready || slot.state == Sim_State::locked)) {
-        slot.iccid = read_iccid();
-        // A SIM taken out between the two questions leaves no ICCID either: the slot is then
-        // looked at again, so that only a SIM still in counts against the modem.
-        if (!slot.iccid && !m_failed) {
-            const Verdict again = ask(sim_state_command());
-            if (sim_state_of(again, m_exchange->answer_lines) != slot.state)
-                return look_at_slot();
-        }
-    }
+    if (m_failed || (slot.state != Sim_State::ready && slot.state != Sim_State::locked))
+        return slot;
+    slot.iccid = read_iccid();
+    // The state and the ICCID must be one card's: when the state has changed by the time the
+    // ICCID has come, the card was changed between the questions, and the slot is looked at again.
+    const Verdict again = ask(sim_state_command());
+    if (sim_state_of(again, m_exchange->answer_lines) != slot.state)
+        slot.state = Sim_State::not_known;
     return slot;
 }
 

@@ -138,6 +138,10 @@ public:
             }
             phone.with_phone([](Simulated_Phone& p) { p.put_next_sim_in(); });
         }
+        if (!program.output_ended()) {
+            ADD_FAILURE() << "the station said nothing for 20 s: stopped";
+            program.send_signal(SIGKILL);
+        }
         run.result = program.wait();
         run.end_signal = program.end_signal();
         if (fs::exists(log()))

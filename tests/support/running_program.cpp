@@ -60,8 +60,10 @@ std::optional<std::string> Running_Program::next_line(std::chrono::milliseconds 
             return std::nullopt;
         char buffer[512];
         const ssize_t n = ::read(m_out, buffer, sizeof buffer);
-        if (n <= 0)
+        if (n <= 0) {
+            m_output_ended = true;
             return std::nullopt;
+        }
         m_unread.append(buffer, static_cast<std::size_t>(n));
         m_all_out.append(buffer, static_cast<std::size_t>(n));
     }

@@ -24,6 +24,7 @@ public:
     // The next line of its output without its line end; nothing once its output has ended, or
     // after `limit` without a whole line.
     std::optional<std::string> next_line(std::chrono::milliseconds limit);
+    bool output_ended() const { return m_output_ended; }
     void send_signal(int signal);
     // Waits for its end: the exit code (-1 after a signal, see end_signal), what it wrote to
     // standard output (the lines read included) and to standard error.
@@ -37,6 +38,7 @@ private:
     std::string m_all_out;
     std::string m_unread;
     int m_end_signal = 0;
+    bool m_output_ended = false;
 };
 
 } // namespace corvane::test_support
