@@ -183,3 +183,18 @@ TEST(Station_Window, a_bad_units_file_is_listed_and_nothing_is_sent) {
     const auto tray = fixture.phone.with_phone([](Simulated_Phone& p) { return p.tray(); });
     EXPECT_EQ(tray[0].phonebook.used(), 0u);
 }
+
+// The window opens on the main window's screen, inside it, on a screen smaller than it is too.
+TEST(Station_Window, opens_inside_the_main_window_s_screen) {
+    for (const QString name : {"large", "small"}) {
+        Shown_Window window(name);
+        Station_Window* station = open_station(window.form);
+        ASSERT_NE(station, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(station));
+        const QRect available = test_screen(name)->availableGeometry();
+        EXPECT_TRUE(available.contains(station->frameGeometry()))
+            << name.toStdString() << ": " << station->frameGeometry().x() << ","
+            << station->frameGeometry().y() << " " << station->frameGeometry().width() << "x"
+            << station->frameGeometry().height();
+    }
+}
