@@ -54,11 +54,7 @@ Exit_Code run_station(const Command_Line& line, const std::filesystem::path& exe
         summary = station.run();
     }
     view.clear_status();
-    out << summary_text(summary);
-    if (!summary.every_unit_done)
-        out << "; " << summary.units_left << (summary.units_left == 1 ? " unit" : " units")
-            << " left";
-    out << std::endl;
+    out << summary_text(summary) << std::endl;
     if (summary.stop_signal != 0)
         end_by_signal(summary.stop_signal);
     if (summary.every_unit_done)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/station.h"
+#include "station/station_texts.h"
 
 #include <ostream>
 #include <string>
@@ -33,13 +34,5 @@ private:
     bool m_several_lanes;
     bool m_drawn = false;
 };
-
-// The line a SIM event gets on standard output, e.g.
-//   ok: unit Alpha on SIM 89990000000000000011
-//   failed: unit Bravo on SIM 8999...: The phone refused AT+CPBW=85,"4711" (entry 85): ERROR.
-std::string sim_event_text(const Log_Line& line);
-
-// "3 units programmed, 1 failed attempt, 0 SIMs skipped, 1 SIM refused"
-std::string summary_text(const Station_Summary& summary);
 
 } // namespace corvane

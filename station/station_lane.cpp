@@ -161,7 +161,8 @@ Station_Lane::Slot Station_Lane::look_at_slot() {
 
 bool Station_Lane::pause_until(Clock::time_point time) {
     for (Clock::time_point now = Clock::now(); now < time; now = Clock::now()) {
-        if (m_station.stop_requested())
+        // Another lane may program the last unit meanwhile: the station then ends at once.
+        if (m_station.stop_requested() || m_station.every_unit_done())
             return false;
         m_pump->wait_for_events_at_most(
             std::min(stop_step, std::chrono::ceil<std::chrono::milliseconds>(time - now)));

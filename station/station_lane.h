@@ -39,6 +39,7 @@ private:
     std::optional<std::string> read_iccid();
     Verdict ask(const std::string& command);
     std::optional<Slot> await_sim(const std::optional<std::string>& previous, bool emptied);
+    // Whether the lane goes on: false as soon as a stop is asked for or every unit is done.
     bool pause_until(std::chrono::steady_clock::time_point time);
     void take(const Slot& slot);
     bool program(Station_Unit& unit, const std::string& iccid); // whether the unit is done

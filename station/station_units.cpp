@@ -199,6 +199,11 @@ Station_Units build_station_units(const Station_Template& source, const std::str
 
 Station_Units build_station_units(const std::filesystem::path& template_path,
                                   const std::filesystem::path& units_file) {
+    return build_station_units(template_file(template_path), units_file);
+}
+
+Station_Units build_station_units(const Station_Template& source,
+                                  const std::filesystem::path& units_file) {
     std::string text;
     try {
         text = read_whole_file(units_file, units_file_limit);
@@ -207,7 +212,7 @@ Station_Units build_station_units(const std::filesystem::path& template_path,
     } catch (const std::system_error& e) {
         return {{}, {units_file.string() + ": " + io_error_text(e.code().value(), units_file)}};
     }
-    return build_station_units(template_file(template_path), units_file.string(), text);
+    return build_station_units(source, units_file.string(), text);
 }
 
 } // namespace corvane

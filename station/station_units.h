@@ -63,6 +63,9 @@ struct Station_Template {
 Station_Template template_file(const std::filesystem::path& file);
 Station_Template template_texts(std::string name, std::vector<std::string> texts);
 
+// The same from a template of either kind and the units file.
+Station_Units build_station_units(const Station_Template& source,
+                                  const std::filesystem::path& units_file);
 // The same from a template of either kind and the units file's text, named `units_name` in the
 // problems.
 Station_Units build_station_units(const Station_Template& source, const std::string& units_name,

@@ -14,6 +14,7 @@
 #include "ui/radio_group_widget.h"
 #include "ui/screen_fit.h"
 #include "ui/settings_dialog.h"
+#include "ui/station_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -170,6 +171,8 @@ void TForm1::build_menu() {
         {&F::backup_before_write_action, "backup_before_write_action",
          "Back up the SIM before Write and Erase", &F::backup_before_write_click, Place::file_menu,
          true},
+        {&F::program_batch_action, "program_batch_action", "Program a batch...",
+         &F::program_batch_click, Place::file_menu_after_separator},
         {&F::Settings1, "Settings1", "Settings", &F::Settings1Click, Place::menu_bar},
         {&F::About1, "About1", "About", &F::About1Click, Place::menu_bar},
     };
@@ -468,6 +471,13 @@ void TForm1::Btn_Erase_Click() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // A running operation finishes first, with its status and beep; the window stays meanwhile.
+    // A batch stops at the entry in hand.
+    if (m_station && m_station->running()) {
+        m_station->stop_click();
+        m_close_after_operation = true;
+        event->ignore();
+        return;
+    }
     if (m_operation_running) {
         m_close_after_operation = true;
         event->ignore();

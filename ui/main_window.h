@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/phonebook_operations.h"
+#include "link/port_opener.h"
 #include "link/qt_event_pump.h"
 #include "link/qt_phone_link.h"
 #include "model/main_form_model.h"
@@ -33,6 +34,7 @@ class Comparison_Window;
 enum class Frame; // main_window_layout.h
 class Masked_Edit;
 class Radio_Group_Widget;
+class Station_Window;
 class TForm2;
 
 // The main window: the sixteen entry fields, the option controls, the phonebook buttons, the
@@ -86,6 +88,7 @@ public:
     void load_backup_click();
     void compare_click();
     void backup_before_write_click();
+    void program_batch_click();
 
 signals:
     // The window has closed: the program ends.
@@ -112,6 +115,7 @@ private:
     QAction* compare_action = nullptr;
     QAction* load_backup_action = nullptr;
     QAction* backup_before_write_action = nullptr; // checkable, kept in the settings file
+    QAction* program_batch_action = nullptr;
     QAction* Settings1 = nullptr;
     QAction* About1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
@@ -159,6 +163,9 @@ private:
     QLabel* m_status_label = nullptr;
     // Built at the first comparison that finds a difference; a window of its own, not a child.
     std::unique_ptr<Comparison_Window> m_comparison;
+    // Built when first asked for; a window of its own that keeps its batch between showings.
+    std::unique_ptr<Station_Window> m_station;
+    Port_Opener m_station_ports;
     QString m_last_loaded;
     QString m_last_saved;
     QString m_last_folder;

@@ -60,9 +60,9 @@ TEST(Compare_With_Sim, stands_in_the_file_menu_after_save_behind_a_separator) {
     std::vector<std::string> items;
     for (QAction* item : control<QMenu>(window.form, "File1")->actions())
         items.push_back(item->isSeparator() ? "-" : item->text().toStdString());
-    EXPECT_EQ(items, (std::vector<std::string>{"Load", "Save", "-", "Compare with SIM", "-",
-                                               "Load backup...",
-                                               "Back up the SIM before Write and Erase"}));
+    EXPECT_EQ(items, (std::vector<std::string>{
+                         "Load", "Save", "-", "Compare with SIM", "-", "Load backup...",
+                         "Back up the SIM before Write and Erase", "-", "Program a batch..."}));
 }
 
 struct Comparison_Case {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "station/station.h"
+#include "station/station_log.h"
+
+#include <string>
+
+namespace corvane {
+
+// The words a station shows for a SIM event, one line, e.g.
+//   ok: unit Alpha on SIM 89990000000000000011
+//   failed: unit Bravo on SIM 8999...: The phone refused AT+CPBW=85,"4711" (entry 85): ERROR.
+std::string sim_event_text(const Log_Line& line);
+
+// "3 units programmed, 1 failed attempt, 0 SIMs skipped, 1 SIM refused", and "; 2 units left"
+// when a unit is left.
+std::string summary_text(const Station_Summary& summary);
+
+} // namespace corvane

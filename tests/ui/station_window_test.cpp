@@ -1,0 +1,200 @@
+// The station window over a simulated phone with a tray of SIM cards on a pseudo-terminal: the
+// test plays the installer, taking each card out and putting the next in when the window says so.
+#include "phone/threaded_phone.h"
+#include "tests/support/phonebooks.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/station_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <fstream>
+
+using namespace corvane;
+using namespace corvane::test_support;
+
+namespace {
+
+const std::vector<std::string> fields{"612345678", "698765432", "",         "555",
+                                      "4711",      "0",         "600",      "255",
+                                      "11110011",  "00000101",  "00000011", "00000011",
+                                      "11111111",  "00000000",  "10000001", "01111110"};
+
+Station_Window* open_station(TForm1& form) {
+    command(form, "program_batch_action")->trigger();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "station" && window->isVisible())
+            return static_cast<Station_Window*>(window);
+    ADD_FAILURE() << "no station window";
+    return nullptr;
+}
+
+std::vector<std::string> column(const Station_Window& station, int column) {
+    auto* table = control<QTableWidget>(station, "units");
+    std::vector<std::string> texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts.push_back(table->item(row, column)->text().toStdString());
+    return texts;
+}
+
+std::vector<std::string> events(const Station_Window& station) {
+    auto* list = control<QListWidget>(station, "events");
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.push_back(list->item(i)->text().toStdString());
+    return texts;
+}
+
+std::string next_step(const Station_Window& station) {
+    return control<QLabel>(station, "next_step")->text().toStdString();
+}
+
+// The main window with a template in its fields, a units file and a phone with a tray of cards.
+struct Station_Fixture {
+    Shown_Window window;
+    Threaded_Phone phone;
+    std::vector<Sim_Card> cards;
+
+    explicit Station_Fixture(const std::string& units, int card_count = 2) {
+        for (int n = first_entry; n <= last_entry; ++n)
+            window.form.model().record().assign(n, fields[static_cast<std::size_t>(n - 81)]);
+        std::ofstream(window.folder.file("units.csv")) << units;
+        for (int i = 0; i < card_count; ++i) {
+            Sim_Card card;
+            card.iccid = made_up_iccid(static_cast<std::size_t>(i));
+            cards.push_back(card);
+        }
+        phone.with_phone([&](Simulated_Phone& p) { p.load_tray(cards); });
+    }
+
+    Station_Window* station() {
+        Station_Window* station = open_station(window.form);
+        if (station) {
+            control<QLineEdit>(*station, "units_path")
+                ->setText(QString::fromStdString(window.folder.file("units.csv").string()));
+            control<QLineEdit>(*station, "ports")->setText(QString::fromStdString(phone.path()));
+        }
+        return station;
+    }
+    std::vector<std::string> field_texts() {
+        std::vector<std::string> texts;
+        for (int n = first_entry; n <= last_entry; ++n)
+            texts.push_back(window.form.model().record().entry(n));
+        return texts;
+    }
+};
+
+} // namespace
+
+// Two units from the main window's fields on two cards: the window tells the installer to swap
+// the card after each, shows each unit done with its SIM, and the main window's fields stay.
+TEST(Station_Window, programs_two_units_card_after_card_from_the_fields) {
+    Station_Fixture fixture("unit,81,85\nAlpha,611111111,\nBravo,622222222,1234\n");
+    Station_Window* station = fixture.station();
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(control<QRadioButton>(*station, "template_fields")->isChecked());
+
+    std::vector<std::string> steps;
+    bool start_enabled = true;
+    bool stop_enabled = false;
+    QTimer installer;
+    QObject::connect(&installer, &QTimer::timeout, [&] {
+        const std::string step = next_step(*station);
+        if (!steps.empty() && steps.back() == step)
+            return;
+        steps.push_back(step);
+        start_enabled = control<QPushButton>(*station, "start")->isEnabled();
+        stop_enabled = control<QPushButton>(*station, "stop")->isEnabled();
+        if (step.starts_with("Remove the SIM: unit "))
+            fixture.phone.with_phone([](Simulated_Phone& p) { p.put_next_sim_in(); });
+    });
+    installer.start(20);
+    QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
+    installer.stop();
+
+    EXPECT_FALSE(start_enabled);
+    EXPECT_TRUE(stop_enabled);
+    EXPECT_NE(
+        std::find(steps.begin(), steps.end(), "Remove the SIM: unit Alpha done (next: unit Bravo)"),
+        steps.end())
+        << testing::PrintToString(steps);
+    EXPECT_EQ(column(*station, 0), (std::vector<std::string>{"Alpha", "Bravo"}));
+    EXPECT_EQ(column(*station, 1), (std::vector<std::string>{"done", "done"}));
+    EXPECT_EQ(column(*station, 2),
+              (std::vector<std::string>{fixture.cards[0].iccid, fixture.cards[1].iccid}));
+    EXPECT_EQ(events(*station),
+              (std::vector<std::string>{
+                  "ok: unit Alpha on SIM " + fixture.cards[0].iccid,
+                  "ok: unit Bravo on SIM " + fixture.cards[1].iccid,
+                  "2 units programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused"}));
+    EXPECT_EQ(next_step(*station), "Every unit is programmed");
+    EXPECT_TRUE(control<QPushButton>(*station, "start")->isEnabled());
+
+    const auto tray = fixture.phone.with_phone([](Simulated_Phone& p) { return p.tray(); });
+    std::vector<std::string> alpha = fields, bravo = fields;
+    alpha[0] = "611111111";
+    bravo[0] = "622222222";
+    bravo[4] = "1234";
+    EXPECT_EQ(numbers_in(tray[0].phonebook), alpha);
+    EXPECT_EQ(numbers_in(tray[1].phonebook), bravo);
+    EXPECT_EQ(fixture.field_texts(), fields);
+    EXPECT_TRUE(fixture.window.sink.errors.empty());
+}
+
+// Stop while the station waits for the next card: the batch ends with the unit left.
+TEST(Station_Window, stop_leaves_the_unit_for_a_later_start) {
+    Station_Fixture fixture("unit,81\nAlpha,611111111\nBravo,622222222\n");
+    Station_Window* station = fixture.station();
+    ASSERT_NE(station, nullptr);
+
+    QTimer installer;
+    QObject::connect(&installer, &QTimer::timeout, [&] {
+        if (next_step(*station).starts_with("Remove the SIM: unit Alpha done"))
+            QTest::mouseClick(control<QPushButton>(*station, "stop"), Qt::LeftButton);
+    });
+    installer.start(20);
+    QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
+    installer.stop();
+
+    EXPECT_EQ(column(*station, 1), (std::vector<std::string>{"done", "waiting"}));
+    EXPECT_EQ(events(*station).back(),
+              "1 unit programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 1 unit left");
+    EXPECT_TRUE(next_step(*station).starts_with("Stopped: ")) << next_step(*station);
+}
+
+// A units file with problems: every one listed, the table empty, nothing sent.
+TEST(Station_Window, a_bad_units_file_is_listed_and_nothing_is_sent) {
+    Station_Fixture fixture("unit,86\nAlpha,4a11\nAlpha,2\n");
+    Station_Window* station = fixture.station();
+    ASSERT_NE(station, nullptr);
+    QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
+
+    const auto listed = events(*station);
+    const std::string units = fixture.window.folder.file("units.csv").string();
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{
+                  units + " line 2, column 2 (entry 86): '4a11' is not a valid integer value",
+                  units + " line 3, column 1: the unit \"Alpha\" is already on line 2"}));
+    EXPECT_EQ(next_step(*station), "Nothing was sent: correct the batch and start again");
+    EXPECT_EQ(control<QTableWidget>(*station, "units")->rowCount(), 0);
+    const auto tray = fixture.phone.with_phone([](Simulated_Phone& p) { return p.tray(); });
+    EXPECT_EQ(tray[0].phonebook.used(), 0u);
+}
+
+// The window opens on the main window's screen, inside it, on a screen smaller than it is too.
+TEST(Station_Window, opens_inside_the_main_window_s_screen) {
+    for (const QString name : {"large", "small"}) {
+        Shown_Window window(name);
+        Station_Window* station = open_station(window.form);
+        ASSERT_NE(station, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(station));
+        const QRect available = test_screen(name)->availableGeometry();
+        EXPECT_TRUE(available.contains(station->frameGeometry()))
+            << name.toStdString() << ": " << station->frameGeometry().x() << ","
+            << station->frameGeometry().y() << " " << station->frameGeometry().width() << "x"
+            << station->frameGeometry().height();
+    }
+}

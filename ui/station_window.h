@@ -1,0 +1,110 @@
+#pragma once
+
+#include "link/port_opener.h"
+#include "model/port_settings.h"
+#include "station/station_view.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QFileDialog;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace corvane {
+
+class Station;
+
+// The programming station in a window: the template (the main window's fields or a file), the
+// units file, the log and the ports; a table of the units with their state, a large line that
+// tells the installer what to do next, the progress of the SIM in hand, the SIM events, and
+// Stop. The station's engine does the work; its lanes' calls reach the window as events of the
+// window's own thread, and the window's events go on being handled while a batch runs. A batch
+// reads the main window's fields, never changes them.
+class Station_Window : public QDialog {
+    Q_OBJECT
+public:
+    struct Services {
+        // The texts of the main window's entry fields 81 to 96.
+        std::function<std::vector<std::string>()> field_texts;
+        // The port settings as they are when a batch starts (baud rate, parity, answer limit;
+        // the port, for the ports box's first text).
+        std::function<Port_Settings()> settings;
+        const Port_Opener& ports;
+        // Around a batch: the main window lets go of its port, and takes it again afterwards.
+        std::function<void()> release_port;
+        std::function<void()> take_port_back;
+        // Shows a file dialog and gives the chosen name.
+        std::function<std::optional<QString>(QFileDialog&)> choose_file;
+    };
+
+    // `near`: the window whose screen it opens on, centred; its icon is the window's too.
+    explicit Station_Window(Services services, const QWidget* near = nullptr);
+    ~Station_Window() override;
+
+    bool running() const { return m_station != nullptr; }
+
+    // Builds every unit, then runs the batch until it ends; returns then.
+    void start_click();
+    void stop_click();
+
+signals:
+    // A batch has ended and the window has shown how.
+    void batch_ended();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class View;
+
+    void build();
+    void run_batch();
+    void set_running(bool running);
+    void add_event(const QString& text);
+    void show_state(std::size_t unit, Unit_State state, const std::string& detail);
+    void show_next_step(const std::string& port, const std::string& text);
+    void show_progress(const std::string& port, const std::string& operation, int position);
+    void browse(QLineEdit& path, const QString& title, const QString& filter, bool save);
+    std::vector<std::string> port_names() const;
+
+    Services m_services;
+    const QWidget* m_near;
+    QRadioButton* m_from_fields = nullptr;
+    QRadioButton* m_from_file = nullptr;
+    QLineEdit* m_template_path = nullptr;
+    QLineEdit* m_units_path = nullptr;
+    QLineEdit* m_log_path = nullptr;
+    QLineEdit* m_ports = nullptr;
+    QCheckBox* m_backup = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_stop = nullptr;
+    QLabel* m_next_step = nullptr;
+    QLabel* m_progress_text = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QTableWidget* m_units = nullptr;
+    QListWidget* m_events = nullptr;
+    std::vector<QWidget*> m_inputs;             // what a running batch keeps still
+    std::map<std::string, std::string> m_steps; // what to do next, by port
+    Station* m_station = nullptr;               // while a batch runs
+    bool m_close_after_batch = false;
+    bool m_placed = false;
+};
+
+// A unit's state as the window's table says it.
+QString unit_state_word(Unit_State state);
+
+} // namespace corvane
