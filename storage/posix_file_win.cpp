@@ -139,6 +139,22 @@ New_File create_beside(const std::filesystem::path& target, std::string_view tag
     throw_system_error(EEXIST);
 }
 
+std::filesystem::path write_beside(const std::filesystem::path& target, std::string_view tag,
+                                   std::string_view bytes, unsigned mode) {
+    New_File beside = create_beside(target, tag, mode);
+    try {
+        write_all(beside.file.fd(), bytes);
+        if (::_commit(beside.file.fd()) != 0)
+            throw_system_error(errno);
+        beside.file.close();
+    } catch (...) {
+        beside.file = Open_File();
+        DeleteFileW(beside.name.c_str());
+        throw;
+    }
+    return beside.name;
+}
+
 // NTFS journals a rename itself; a folder's handle cannot be flushed without an administrator's
 // rights.
 void sync_folder_of(const std::filesystem::path&) {}

@@ -53,6 +53,15 @@ void make_private_folders(const std::filesystem::path& folder) {
     }
 }
 
+// A folder made under the user's profile takes the profile's access list, which is the user's
+// alone; one elsewhere is left as its access list says.
+bool make_folder_private(const std::filesystem::path& folder) {
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw Error(folder.string() + " is not a folder");
+    return false;
+}
+
 // Windows decides the right to write by the folder's access list, which the attributes do not
 // show: a file is made there and removed again.
 bool folder_is_writable(const std::filesystem::path& folder) {
