@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a Debian 12 machine for this project, builds it, and then starts the program
 # (./project.sh run), runs every test (./project.sh test) or builds the Debian package
 # (./project.sh package); ./project.sh windows builds the Windows installer and zip,

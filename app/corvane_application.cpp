@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/corvane_application.h"
 
 #include "ui/tool_tips.h"

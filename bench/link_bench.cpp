@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a wait for the phone costs: the CPU time of a wait with no answer, and how close 17 commands
 // (select and 16 reads) come to the time their bytes need on a 9600-baud wire.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read SIM, Write SIM and Erase SIM against the simulated phone at two wire speeds with a small
 // answer delay: the wall time against the least time the bytes need on the wire plus the delays
 // (the floor no program can beat), and the CPU time of the program's thread meanwhile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read SIM again and again through the real exchange against the simulated phone without echo, to
 // count how often a read that should end OK does not, and to show why: each failure is printed
 // with its reason and the end of its trace. Optionally under load: busy processes, one per core,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming station on one and on four simulated modems at 115200 baud, each with a tray of
 // SIM cards: per unit, the time of its write and read-back against the floor of their commands
 // (the bytes on the wire, 10 bits a byte, plus the phone's turnaround of each command: no program

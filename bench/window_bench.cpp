@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program's start: the time from the process's start to the main window's first paint,
 // and the resident memory once start-up is over (the port opened by Timer2 included). Run it
 // offscreen: QT_QPA_PLATFORM=offscreen build/bin/window_bench

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_backups.h"
 
 #include "link/sim_copy_read.h"

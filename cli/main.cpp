@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane: reads, writes, erases, verifies and describes the alarm unit's configuration on a SIM
 // from the command line.
 #include "cli/cli_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/station_session.h"
 
 #include "cli/station_terminal_view.h"

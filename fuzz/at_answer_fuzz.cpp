@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AT exchange fed an arbitrary answer byte by byte: it always ends with a verdict on its own
 // final line, the phonebook line it keeps is a whole line with "CPBR" at characters 2 to 5, and
 // the number taken from it holds no double quote and no NUL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration loader under arbitrary file contents: it hands each entry the line the file
 // holds for it (checked against a separate reading of the same bytes), the form's rules survive
 // whatever arrives, and what was loaded saves and loads back unchanged, unless an entry holds a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form model under arbitrary operator input and program assignments: every flag word stays
 // eight '0'/'1' characters, and no rule recurses without end or fails outside a catch point.
 #include "model/main_form_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file under arbitrary bytes. The INI text: reading keeps every byte, a write
 // changes only its own line or adds one, and what was written reads back. The settings: whatever
 // the file holds, a value that reaches the program holds no control byte and is not overlong;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated phone's command parser under arbitrary command lines. Whatever it is sent:
 // - every answer is a run of lines, each framed CR LF before and after and holding neither;
 // - a line it rejects (ERROR or +CME ERROR) leaves the phonebook as it was, when the line holds

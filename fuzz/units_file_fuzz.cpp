@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's units file under arbitrary contents: the CSV reader and the building of units
 // survive whatever arrives; a file with a problem leaves no unit, one without leaves one unit per
 // row below the header, each named and each with what its cells say.

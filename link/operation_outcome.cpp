@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/operation_outcome.h"
 
 #include "model/entry_table.h"

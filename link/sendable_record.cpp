@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/sendable_record.h"
 
 #include "link/phonebook_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two rules that keep flag words and their option controls in step: a control's click
 // writes its position, and a flag word's change pushes every position into its control.
 #include "model/main_form_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value limits of the numeric entries 86 to 88, and entry 86 holding Z1 sensitivity.
 #include "model/entry_value.h"
 #include "model/main_form_model.h"

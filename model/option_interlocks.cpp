@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options that matter only when others are set a certain way, the Status Control selector that
 // stands for three hidden positions, and the boxes each option enables.
 #include "model/main_form_model.h"

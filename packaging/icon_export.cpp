@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon, as the windows draw it, to PNG files for the desktop's icon theme:
 // icon_export FOLDER NAME SIZE... gives FOLDER/SIZExSIZE/apps/NAME.png for each size.
 #include "ui/artwork.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The syntax of a command line, and the basic commands; the extended ones are in
 // command_table.cpp.
 #include "phone/command_interpreter.h"

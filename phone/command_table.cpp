@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended commands this phone knows, and the answers of those that are not phonebook
 // commands (those are in phonebook_commands.cpp).
 #include "phone/command_interpreter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phonebook commands: select the storage, read locations, write or delete one.
 #include "phone/command_interpreter.h"
 

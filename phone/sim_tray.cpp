@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated phone's tray of SIM cards: one card in the slot at a time, taken out and put in
 // while the phone runs, as an installer does with a batch of SIMs.
 #include "phone/simulated_phone.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A peer in the same run: Debian's gammu reads SIM entries 81 to 96 from the simulated phone, and
 # so does `corvane read`; prints both median wall times and their ratio.
 #   scripts/bench-peer.sh [runs]

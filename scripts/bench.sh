@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every benchmark, one after the other; each prints its figures (none passes or fails on time).
 set -euo pipefail
 cd "$(dirname "$0")/.."

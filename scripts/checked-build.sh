@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds build-checked: every test program and every fuzz target in one clang build
 # under the address and undefined-behaviour sanitizers, the libraries instrumented for the fuzzer.
 # Light optimisation and line tables only: the reports keep their file and line, and the build

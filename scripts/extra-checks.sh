@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The checks beyond the plain test run, from one sanitizer build (scripts/checked-build.sh): the
 # whole suite again under the address and undefined-behaviour sanitizers, then a short run of
 # every fuzz target.

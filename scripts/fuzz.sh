@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (in the sanitizer build, scripts/checked-build.sh) and runs each for
 # the given number of seconds (default 60), keeping each target's corpus in
 # build-checked/corpus/<target>.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's pictures of the program on a virtual X server, its port on the DEMO phone:
 #   scripts/main-window-screenshot.sh [write|compare|laptop|ports|station|all] [PROGRAM]
 # write (the default) gives docs/main-window.png, the window after a Write SIM; compare gives

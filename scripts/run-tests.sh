@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every test of the two builds (build, build-checked), then each fuzz target for
 # FUZZ_SECONDS (default 5). Many tests wait (for a timer, a phone's answer, a program to end)
 # rather than compute, so three runs share the two cores: the plain suite, the suite under the
@@ -6,7 +7,7 @@
 # keeps its log; a run that fails shows its log whole, one that passes its summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-waiting=$(cat scripts/waiting-tests.txt)
+waiting=$(grep -v "^#" scripts/waiting-tests.txt)
 
 ctest --test-dir build --output-on-failure -j2 --timeout 300 -E "$waiting" \
     >build/plain-tests.log 2>&1 &

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installer (NSIS) and the portable zip from a Windows build.
 # usage: scripts/windows-package.sh BUILD_DIR QT_PREFIX VERSION
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Qt 6.4.2 (qtbase) for Windows, built once from Debian's source package into PREFIX: Core, Gui
 # and Widgets, shared, without SQL, OpenGL, D-Bus or tablet events. Prints nothing; the build's
 # progress goes to standard error.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lays the Windows programs out in a folder of their own with everything they need beside them:
 # the Qt libraries, the Windows platform plugin and style, and the MinGW-w64 runtime.
 # usage: scripts/windows-stage.sh BUILD_DIR QT_PREFIX TARGET_DIR

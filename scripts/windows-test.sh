@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows tests under Wine: the test programs, then corvane.exe against the phone simulator on
 # a pseudo-terminal that Wine's device folder maps to a COM port, then the window under Xvfb,
 # reading the DEMO phone and the COM port's phone, with a screenshot (docs/windows-window.png).

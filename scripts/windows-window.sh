@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Inside an X server (scripts/windows-test.sh runs it under xvfb-run): the window program under
 # Wine reads the SIM from the DEMO phone, then from the phone on COM8, each read proved by the
 # backup it keeps; the window after the DEMO read is docs/windows-window.png.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/station_lane.h"
 
 #include "link/comm_functions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/station_texts.h"
 
 #include "model/escaped_text.h"

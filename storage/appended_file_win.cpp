@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The appended file on Windows: a handle that only appends, each record written in one call and
 // flushed to the disk before the call returns.
 #include "storage/appended_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/config_line_reader.h"
 
 #include "storage/posix_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/in_place_write.h"
 
 #include "storage/posix_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file calls of posix_file.h on Windows: the C runtime's descriptors over handles that the
 // Win32 calls open, so that the shared readers and writers see one kind of file on both systems.
 #include "storage/posix_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace file on Windows: a regular file only, never one of the program's own files under any
 // name, opened without waiting and emptied once every check has passed.
 #include "storage/trace_file.h"

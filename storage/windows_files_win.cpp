@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/windows_files.h"
 
 #include "storage/posix_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's backups of the SIM: after every Read SIM, and before Write SIM and Erase SIM
 // when the File menu's option is on; "Load backup..." brings one back into the fields.
 #include "ui/main_window.h"

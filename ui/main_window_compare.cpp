@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Compare with SIM: the SIM's entries 81 to 96 are read as Read SIM reads them,
 // into a form of their own, and set against the fields, which stay as they are.
 #include "ui/main_window.h"

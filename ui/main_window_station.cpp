@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's File > Program a batch: the station window, over the main window's fields
 // and port settings. The main window lets go of its port while a batch runs, as the batch's
 // modems may include it.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer of the Corvane Programmer: the programs with their libraries, a Start-menu
 ; shortcut and an uninstaller, for all users of the computer or for the current user alone.
 ; makensis -DVERSION=6.74 -DSTAGE=<folder of scripts/windows-stage.sh> -DOUTFILE=<setup.exe> corvane.nsi

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop links the running window to its menu entry only when the window's class and its
 // desktop file name match the installed entry.
 #include "app/corvane_application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Corvane_Programmer's own arguments: --help and --version answer without a display, Qt's own
 // arguments reach Qt, and anything else is refused before a window opens.
 #include "tests/support/run_program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window program ends when it is asked to by a signal, as a session that ends or a kill
 // asks it.
 #include "phone/pseudo_terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line programmer run as a process against the simulated phone on a pseudo-terminal.
 #include "link/serial_lock_files.h"
 #include "model/main_form_model.h"

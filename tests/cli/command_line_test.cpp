@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How corvane answers its command line: help and version on standard output, a mistake in one
 // line with a hint on standard error, and a progress line only where the terminal can redraw it.
 #include "cli/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run of corvane that gives up on a late answer, and the run started right after it: whatever the
 // phone's echo and speed, and however late the answer comes, the second run's every verdict is its
 // own command's. The phone refuses entry 96: a verdict shifted by one command would take an OK for

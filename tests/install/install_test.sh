@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built programs into a fresh prefix, as `cmake --install` does for a user or a
 # package, checks the desktop files with the desktop's own validators, and runs both installed
 # programs from there with the settings in a fresh user configuration folder.

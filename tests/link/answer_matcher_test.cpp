@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which command each line belongs to, rule by rule, with the line sequences written out. A step:
 //   "> CMD"          the command CMD goes out       ">? CMD"  the alignment question goes out
 //   "< LINE : FATE"  a line after the command       "w LINE : FATE"  a line waiting before it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who holds a busy port, told to a user without root's rights as to root: the system keeps such
 // a user out of a device another program opened for itself alone before any lock is looked at,
 // and shows it only some of what other users' processes hold.

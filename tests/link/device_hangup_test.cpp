@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read that found nothing is no hang-up: only the descriptor's own state says the device went.
 #include "link/device_hangup.h"
 

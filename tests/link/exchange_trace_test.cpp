@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace of one exchange: what was sent and received, the bytes set aside unread, time-outs.
 #include "link/tracing_line.h"
 #include "tests/support/scripted_exchange.h"

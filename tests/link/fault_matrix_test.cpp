@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three phonebook operations driven through every failure the simulated phone can show.
 // For each: the outcome (its kind, the entry and command that ended it, the reason), the status
 // text, one beep, the buttons enabled again, the progress position, what the phone holds and what

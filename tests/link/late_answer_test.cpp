@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Phones that answer late, trail their phonebook lines after the OK, or refuse with extended
 // errors: no operation reports success unless each of its commands got its own answer, and no
 // field or SIM location is set from another command's answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user who may not open a device is told to do about it.
 #include "link/comm_functions.h"
 #include "link/permission_remedy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/comm_functions.h"
 #include "link/qt_phone_link.h"
 #include "phone/phonebook_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock file of an open port: named after the device node, as other serial programs name it,
 // whatever name reached the device; and never taken for a name that is no port's.
 #include "link/comm_functions.h"

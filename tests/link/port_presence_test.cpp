@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device that goes away (an unplugged adapter, a hung-up line) and comes back at the same path:
 // the far end of a pseudo-terminal closes, and a new one is put behind the same symlink, as udev
 // puts a replugged adapter behind its /dev/serial/by-id name.

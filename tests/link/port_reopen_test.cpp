@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What is taken up again after a port's device went away, and what never is: the number of a
 // pseudo-terminal whose phone ended goes to the next program that asks for one, so only a link made
 // anew or a serial driver's node leads to a phone again, and only past the checks of an opening.

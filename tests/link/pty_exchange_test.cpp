@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/link/programmer_fixture.h"
 
 #include "demo_port/demo_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which paths are serial lines, and typed paths on their way to one.
 #include "link/comm_functions.h"
 #include "link/serial_device.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read SIM into a copy, as the first step of a Write or Erase that keeps a backup.
 #include "link/sim_copy_read.h"
 #include "tests/link/programmer_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace of a device that goes away and is opened again.
 #include "link/tracing_line.h"
 #include "link/comm_functions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Write SIM refuses a record with an entry that cannot be sent before the SIM is touched.
 #include "tests/link/programmer_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial ports of Windows: their names, what is refused before anything is opened, and, with
 // a phone on a COM port, the exchange through the communications API.
 #include "link/comm_functions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/check_box.h"
 #include "model/error.h"
 #include "model/masked_field.h"

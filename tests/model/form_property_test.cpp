@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random operator actions and program assignments, junk texts included, from the start-up
 // state: the flag words always stay eight '0'/'1' characters and every control agrees with its
 // position, and no rule recurses without end.

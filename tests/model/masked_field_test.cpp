@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/masked_field.h"
 #include "tests/support/recording_sink.h"
 

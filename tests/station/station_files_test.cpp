@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a station reads: the units file as spreadsheets save it, the modem's answers about the
 // SIM, and a log it carries on from.
 #include "model/error.h"

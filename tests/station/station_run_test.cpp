@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane station run as a process against simulated phones with trays of SIM cards on
 // pseudo-terminals: the test plays the installer, putting the next card in after each SIM event.
 #include "phone/pseudo_terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/config_record.h"
 #include "model/entry_table.h"
 #include "model/main_form_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save keeps the file the one its users know, by whichever route it takes.
 #include "storage/file_replacement.h"
 #include "tests/storage/storage_test_support.h"

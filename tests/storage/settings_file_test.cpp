@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/error.h"
 #include "model/port_settings.h"
 #include "storage/backup_option.h"

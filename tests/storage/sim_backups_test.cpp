@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backups of SIMs: their folder, names, contents, rotation and failures; and the settings
 // file's backup option.
 #include "model/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files, folders and settings of storage/ through Win32.
 #include "model/config_record.h"
 #include "model/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/stopped_program.h"
 
 #include "link/serial_lock_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary folders on Windows, where no mkdtemp exists: a random name, made only if it is new.
 #include "tests/support/temp_folder.h"
 

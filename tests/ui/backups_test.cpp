@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's backups of the SIM against the simulated phone on a pseudo-terminal: after Read
 // SIM, before Write SIM and Erase SIM with the File menu's option, and Load backup...
 #include "storage/config_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Compare with SIM against the simulated phone on a pseudo-terminal: what differs is listed
 // and marked, the fields stay as they are, and the command line's verify lists the same.
 #include "cli/cli_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error box: where an error that ended a handler is shown, after which the program goes on.
 #include "app/corvane_application.h"
 #include "tests/ui/ui_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of an installed program: its settings in the user's configuration folder, its file
 // dialogs in the user's own folders.
 #include "tests/ui/ui_fixture.h"

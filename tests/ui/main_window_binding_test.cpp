@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's widgets against the form model: they show it and hand it the operator's input.
 #include "tests/ui/ui_fixture.h"
 #include "ui/check_box_widget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu: Load and Save with their file dialogs, Settings, About.
 #include "tests/ui/ui_fixture.h"
 #include "ui/about_box.h"

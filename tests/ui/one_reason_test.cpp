@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A failed operation gives the same reason in the window's status tooltip as on the command
 // line's standard error, and a port that never opened fails at once with the port's own reason.
 #include "app/program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read SIM, Write SIM and Erase SIM from the main window's buttons, against the simulated phone on
 // a pseudo-terminal, with the window handling the operator meanwhile.
 #include "tests/ui/program_on_phone.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows on screens of every size: where they go, and what of them stays in sight.
 #include "tests/ui/ui_fixture.h"
 #include "ui/tool_tips.h"

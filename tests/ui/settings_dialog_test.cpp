@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog: port and baud rate applied on the operator's change, timeout and settings
 // file on Ok.
 #include "link/comm_functions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings file values the window cannot use: told once at start, the default in their place, and
 // never passed to the port or its lock.
 #include "link/serial_lock_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up: the settings file beside the program and the first opening of the port.
 #include "app/program.h"
 #include "phone/threaded_phone.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window over a simulated phone with a tray of SIM cards on a pseudo-terminal: the
 // test plays the installer, taking each card out and putting the next in when the window says so.
 #include "phone/threaded_phone.h"

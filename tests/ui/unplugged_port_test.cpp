@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window when the phone's adapter is unplugged and plugged in again at the same name.
 #include "app/program.h"
 #include "phone/threaded_phone.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's trace (Trace_File in the settings file): the record corvane --trace writes, and
 // a file that cannot take it told once while the window works without one.
 #include "cli/cli_session.h"
