@@ -3,8 +3,9 @@
 # Runs every test of the two builds (build, build-checked), then each fuzz target for
 # FUZZ_SECONDS (default 5). Many tests wait (for a timer, a phone's answer, a program to end)
 # rather than compute, so three runs share the two cores: the plain suite, the suite under the
-# sanitizers, and the tables of late answers, which only wait and run four at a time. Each run
-# keeps its log; a run that fails shows its log whole, one that passes its summary.
+# sanitizers, and the tables of late answers, which only wait and run four at a time; the fuzz
+# targets start when the plain suite is done. Each run keeps its log; a run that fails shows its
+# log whole, one that passes its summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 waiting=$(grep -v "^#" scripts/waiting-tests.txt)
@@ -29,7 +30,12 @@ report() { # title pid log
     fi
 }
 report "the plain suite" "$plain" build/plain-tests.log
+# The fuzz targets take the cores the plain suite leaves while the sanitizer suite finishes.
+scripts/fuzz.sh "${FUZZ_SECONDS:-5}" >build-checked/fuzz.log 2>&1 &
+fuzz=$!
 report "the suite under the sanitizers" "$checked" build-checked/sanitizer-tests.log
 report "the tables of late answers" "$late" build/waiting-tests.log
-scripts/fuzz.sh "${FUZZ_SECONDS:-5}" || status=1
+echo "== the fuzz targets"
+wait "$fuzz" || status=1
+cat build-checked/fuzz.log
 exit "$status"
