@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The trace of a device that goes away and is opened again.
-#include "link/tracing_line.h"
 #include "link/comm_functions.h"
+#include "link/tracing_line.h"
 #include "tests/link/pty_phone.h"
 #include "tests/support/wait_until.h"
 
@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 using namespace corvane;
 
 TEST(Tracing_Line, each_reopen_is_in_the_trace) {
-    const auto link = std::filesystem::path(testing::TempDir()) / "corvane_traced_modem";
+    const auto link = std::filesystem::path(testing::TempDir()) /
+                      ("corvane_traced_modem." + std::to_string(::getpid()));
     std::filesystem::remove(link);
     auto phone = std::make_unique<Pty_Phone>();
     std::filesystem::create_symlink(phone->path(), link);

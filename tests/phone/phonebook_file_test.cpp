@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace corvane;
 
@@ -13,7 +14,8 @@ TEST(Phonebook_File, saves_and_loads_back_every_entry) {
     book.store(1, {"+4930123", 145, "Office"});
     book.store(83, {"", 129, ""});
     book.store(250, {"*#06#", 129, "a, b"});
-    const auto path = std::filesystem::path(testing::TempDir()) / "phonebook_round_trip.txt";
+    const auto path = std::filesystem::path(testing::TempDir()) /
+                      ("phonebook_round_trip.txt." + std::to_string(::getpid()));
     save_phonebook(book, path);
     EXPECT_EQ(load_phonebook(path), book);
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".new"));

@@ -256,7 +256,8 @@ TEST_F(Real_Port, a_port_that_cannot_be_opened_is_marked_with_its_reason) {
 
 TEST_F(Real_Port, a_device_held_under_another_name_is_in_use) {
     Pty_Phone phone;
-    const auto link = std::filesystem::path(testing::TempDir()) / "corvane_dialog_modem";
+    const auto link = std::filesystem::path(testing::TempDir()) /
+                      ("corvane_dialog_modem." + std::to_string(::getpid()));
     std::filesystem::remove(link);
     std::filesystem::create_symlink(phone.path(), link);
     Port_Handle other = Open_Port(phone.path(), "9600", "None");
@@ -272,7 +273,8 @@ TEST_F(Real_Port, a_device_held_under_another_name_is_in_use) {
 }
 
 TEST_F(Real_Port, a_device_that_goes_away_turns_the_box_red_until_it_is_back_at_its_path) {
-    const auto link = std::filesystem::path(testing::TempDir()) / "corvane_replugged_modem";
+    const auto link = std::filesystem::path(testing::TempDir()) /
+                      ("corvane_replugged_modem." + std::to_string(::getpid()));
     auto phone = std::make_unique<Pty_Phone>();
     std::filesystem::remove(link);
     std::filesystem::create_symlink(phone->path(), link);
