@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The trace file on Windows: a regular file only, never one of the program's own files under any
 // name, opened without waiting and emptied once every check has passed.
-#include "storage/trace_file.h"
+#include "storage/trace_target.h"
 
 #include "model/error.h"
 #include "storage/posix_file.h"
@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <streambuf>
 #include <system_error>
 
 namespace corvane {
@@ -46,49 +45,10 @@ const Kept_File* kept_one_opened(HANDLE file, const std::vector<Kept_File>& kept
     return nullptr;
 }
 
-// The kept file that `path` names where nothing is yet, such as a configuration file to come.
-const Kept_File* kept_one_named(const fs::path& path, const std::vector<Kept_File>& kept) {
-    std::error_code failed;
-    const fs::path resolved = fs::weakly_canonical(path, failed);
-    for (const Kept_File& one : kept) {
-        std::error_code other_failed;
-        if (!one.path.empty() && !failed &&
-            fs::weakly_canonical(one.path, other_failed) == resolved && !other_failed)
-            return &one;
-    }
-    return nullptr;
-}
-
 } // namespace
 
-class Trace_File::Buffer : public std::streambuf {
-public:
-    explicit Buffer(Open_File file) : m_file(std::move(file)) {}
-
-protected:
-    int_type overflow(int_type byte) override {
-        if (traits_type::eq_int_type(byte, traits_type::eof()))
-            return traits_type::not_eof(byte);
-        const char c = traits_type::to_char_type(byte);
-        return xsputn(&c, 1) == 1 ? byte : traits_type::eof();
-    }
-    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-        try {
-            write_all(m_file.fd(), std::string_view(bytes, static_cast<std::size_t>(count)));
-            return count;
-        } catch (const std::system_error&) {
-            return 0;
-        }
-    }
-
-private:
-    Open_File m_file;
-};
-
-Trace_File::Trace_File(const fs::path& path, const std::vector<Kept_File>& kept) {
-    const std::string refused = "Cannot write the trace file " + path.string() + ": ";
-    if (const Kept_File* file = kept_one_named(path, kept))
-        throw Error(refused + "it is " + file->what + " itself");
+Open_File open_trace_target(const fs::path& path, const std::vector<Kept_File>& kept,
+                            const std::string& refused) {
     if (names_a_device(path))
         throw Error(refused + "it is not a regular file (a device)");
     HANDLE opened = CreateFileW(path.c_str(), GENERIC_WRITE,
@@ -121,14 +81,7 @@ Trace_File::Trace_File(const fs::path& path, const std::vector<Kept_File>& kept)
         CloseHandle(opened);
         throw Error(refused + "too many open files");
     }
-    m_buffer = std::make_unique<Buffer>(Open_File(fd));
-    m_stream = std::make_unique<std::ostream>(m_buffer.get());
-}
-
-Trace_File::~Trace_File() = default;
-
-std::ostream& Trace_File::stream() {
-    return *m_stream;
+    return Open_File(fd);
 }
 
 } // namespace corvane
