@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phone/pseudo_terminal.h"
 
+#include "link/serial_lock_files.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include <fcntl.h>
 #include <stdlib.h>
-#include <system_error>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,22 +22,58 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
+// Whether a serial lock file names the device, as a serial layer names it (LCK..pts_3).
+bool lock_file_names(std::string device_path) {
+    if (device_path.starts_with("/dev/"))
+        device_path.erase(0, 5);
+    std::replace(device_path.begin(), device_path.end(), '/', '_');
+    for (const std::string& folder : serial_lock_folders) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::path(folder) / ("LCK.." + device_path), error))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-Pseudo_Terminal::Pseudo_Terminal() {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_master < 0)
-        fail("posix_openpt");
-    char name[128];
-    if (grantpt(m_master) != 0 || unlockpt(m_master) != 0 ||
-        ptsname_r(m_master, name, sizeof name)) {
-        const int error = errno;
-        ::close(m_master);
-        errno = error;
-        fail("pseudo-terminal set-up");
+int open_unclaimed_master(std::string& device_path) {
+    // The system hands out the lowest free number, and a program that has just let an earlier
+    // terminal of that number go may not have removed its lock file yet: a program opening this
+    // terminal would then be refused a port that nobody holds. Those passed over stay open until
+    // the end, so that the system does not hand out their numbers again.
+    std::vector<int> passed_over;
+    int master = -1;
+    char name[128] = {};
+    for (int tries = 0; tries < 64; ++tries) {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0)
+            break;
+        if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name)) {
+            const int error = errno;
+            ::close(master);
+            master = -1;
+            errno = error;
+            break;
+        }
+        device_path = name;
+        if (!lock_file_names(device_path))
+            break;
+        passed_over.push_back(master);
     }
-    m_device_path = name;
-    m_keeper = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int error = errno;
+    for (const int other : passed_over)
+        if (other != master)
+            ::close(other);
+    errno = error;
+    return master;
+}
+
+Pseudo_Terminal::Pseudo_Terminal() {
+    m_master = open_unclaimed_master(m_device_path);
+    if (m_master < 0)
+        fail("pseudo-terminal set-up");
+    m_keeper = ::open(m_device_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios settings{};
     if (m_keeper < 0 || tcgetattr(m_keeper, &settings) != 0) {
         const int error = errno;

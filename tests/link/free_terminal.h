@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "link/stale_lock.h"
+#include "phone/pseudo_terminal.h"
 
 #include <functional>
 #include <memory>
@@ -22,16 +22,11 @@ namespace corvane::test_support {
 class Free_Terminal {
 public:
     Free_Terminal() {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        char name[128];
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
-            ::ptsname_r(m_master, name, sizeof name) != 0)
+        // Other tests run at the same time, and a lock file on an earlier pseudo-terminal of
+        // this number has nothing to do with any case: such numbers are passed over.
+        m_master = open_unclaimed_master(m_device_path);
+        if (m_master < 0)
             throw std::runtime_error("cannot make a pseudo-terminal");
-        m_device_path = name;
-        // A lock file left by a program that ended while it held an earlier pseudo-terminal of
-        // this number (on a machine where other tests run as well) has nothing to do with any case.
-        if (const auto stale = stale_lock_of(m_device_path))
-            remove_stale_lock(*stale);
     }
     ~Free_Terminal() { ::close(m_master); }
     Free_Terminal(const Free_Terminal&) = delete;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/serial_lock_files.h"
 #include "phone/phone_server.h"
 #include "phone/pseudo_terminal.h"
 #include "phone/threaded_phone.h"
@@ -6,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace corvane;
@@ -74,4 +78,26 @@ TEST(Phone_Server, the_echo_set_for_a_reopening_comes_with_the_next_opening_and_
             close(fd);
         }
     }
+}
+
+TEST(Pseudo_Terminal, a_number_that_a_lock_file_names_is_passed_over) {
+    // Another program let an earlier terminal of this number go and has not yet removed its lock
+    // file: a program opening the new terminal would be refused it.
+    std::string locked_path;
+    {
+        const Pseudo_Terminal earlier;
+        locked_path = earlier.device_path();
+    }
+    std::string lock;
+    for (const std::string& folder : serial_lock_folders)
+        if (lock.empty() && ::access(folder.c_str(), W_OK) == 0)
+            lock = folder + "/LCK..pts_" + locked_path.substr(std::string("/dev/pts/").size());
+    ASSERT_FALSE(lock.empty()) << "no lock folder this user may write";
+    {
+        std::ofstream(lock) << ::getpid() << "\n";
+    }
+    const Pseudo_Terminal next;
+    std::filesystem::remove(lock);
+    EXPECT_NE(next.device_path(), locked_path);
+    EXPECT_EQ(next.device_path().rfind("/dev/pts/", 0), 0u) << next.device_path();
 }
