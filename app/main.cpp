@@ -2,11 +2,14 @@
 #include "app/corvane_application.h"
 #include "app/program.h"
 #include "app/program_arguments.h"
+#include "app/program_console.h"
 #include "link/ending_signals.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+    if (argc > 1)
+        corvane::answer_in_parent_console();
     if (auto code = corvane::answer_help_or_version({argv + 1, argv + argc}, std::cout))
         return *code;
     // The application object takes Qt's own arguments out of argc and argv.

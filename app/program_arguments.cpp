@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program_arguments.h"
 
+#include "app/program_console.h"
+#include "storage/user_folders.h"
+
 namespace corvane {
 
 namespace {
 
-const char* const help_text =
-    R"(usage: Corvane_Programmer [--help | --version]
+std::string help_text() {
+    return std::string(R"(usage: Corvane_Programmer [--help | --version]
 
 The window program of the Corvane GSM alarm unit: it reads and writes the unit's settings, the
 SIM phonebook entries 81 to 96, through a phone or GSM modem on a serial port, and keeps them in
@@ -16,17 +19,18 @@ SIM phonebook entries 81 to 96, through a phone or GSM modem on a serial port, a
   --version     show the program's version
 
 Its settings are in Corvane_Programmer.ini beside the program for a copy run from a folder of its
-own, otherwise (an installed program) in $XDG_CONFIG_HOME/corvane/, ~/.config/corvane/ by default.
+own, otherwise (an installed program) in )") +
+           settings_folder_in_words() + R"(.
 
-corvane does the same work from the command line. More in: man Corvane_Programmer
-)";
+corvane does the same work from the command line. More in: )" + more_help_in_words() + "\n";
+}
 
 } // namespace
 
 std::optional<int> answer_help_or_version(const std::vector<std::string>& args, std::ostream& out) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
-            out << help_text;
+            out << help_text();
             return 0;
         }
         if (arg == "--version") {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
+#include "link/ending_signals.h"
+#include "link/port_names.h"
 #include "model/integer_text.h"
+#include "storage/user_folders.h"
 
 #include <filesystem>
 #include <map>
@@ -149,7 +152,7 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string usage_text() {
-    return R"(usage: corvane COMMAND [FILE.sim] [options]
+    return std::string(R"(usage: corvane COMMAND [FILE.sim] [options]
        corvane --help | --version
 
 Programs the SIM phonebook entries 81 to 96 of the alarm unit through a phone or GSM modem,
@@ -172,12 +175,11 @@ commands:
   help               show this text
 
 Every successful read (read, verify) keeps what the SIM held as a backup in
-$XDG_STATE_HOME/corvane/backups (default ~/.local/state/corvane/backups); the newest 200
+)") + backups_folder_in_words() + R"(; the newest 200
 are kept. A backup that cannot be written is reported and the command goes on.
 
 options (defaults from the window's settings file, Corvane_Programmer.ini):
-  --port PORT        e.g. COM1 (/dev/ttyS0), COM10, ttyUSB0 (/dev/ttyUSB0), a path such as
-                     /dev/serial/by-id/..., or DEMO for the simulated phone; taken whole
+  --port PORT        )" + port_name_examples() + R"(
   --baud RATE        e.g. 9600
   --timeout MS       how long one command waits for the phone's answer
   --trace FILE       write every byte sent and received, with times, to FILE, with
@@ -199,8 +201,9 @@ exit codes:
   5  file error: a file that cannot be read or saved (the trace file included), a value
      a *.sim file cannot keep, or an entry that cannot be sent to the phone (then nothing
      is sent)
-Stopped by Ctrl-C or SIGTERM, it lets the port go and ends as stopped by that signal
-(station: after the entry it is writing, the unit logged as failed; exit code 130 or 143).
+Stopped by )" + stopping_signals_in_words() + R"(, it lets the port go and ends as stopped by that signal
+(station: after the entry it is writing, the unit logged as failed; exit code )" +
+           stopped_exit_codes_in_words() + R"().
 
 On a failure, standard error says which command failed and why.
 )";

@@ -68,6 +68,14 @@ void Ending_Signals::hand_on() {
         m_on_signal(number);
 }
 
+const char* stopping_signals_in_words() {
+    return "Ctrl-C or SIGTERM";
+}
+
+const char* stopped_exit_codes_in_words() {
+    return "130 or 143";
+}
+
 void end_by_signal(int signal) {
     std::signal(signal, SIG_DFL);
     sigset_t only_this;

@@ -72,6 +72,14 @@ void Ending_Signals::hand_on() {
     }
 }
 
+const char* stopping_signals_in_words() {
+    return "Ctrl-C or Ctrl-Break";
+}
+
+const char* stopped_exit_codes_in_words() {
+    return "0xC000013A";
+}
+
 void end_by_signal(int) {
     // What a console program stopped by Ctrl-C ends with.
     ExitProcess(STATUS_CONTROL_C_EXIT);

@@ -25,6 +25,10 @@ std::string device_for_port_name(std::string_view port_name);
 // "COM5"; any other device is named by its path.
 std::string port_name_of_device(std::string_view device);
 
+// What --port takes, for the command line's help: the examples of names as this system has them,
+// lines after the first indented by 21 blanks.
+const char* port_name_examples();
+
 // Why `port_name` names no port at all, or nothing when it may: a NUL or another control byte
 // would cut the name short where the system takes it, so that the port and its lock file would be
 // named differently; a name of more than port_name_limit bytes is no device's.

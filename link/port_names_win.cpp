@@ -3,6 +3,11 @@
 
 namespace corvane {
 
+const char* port_name_examples() {
+    return "e.g. COM1, COM5 (as Device Manager names the port), or DEMO for the simulated\n"
+           "                     phone; taken whole";
+}
+
 std::string device_for_port_name(std::string_view port_name) {
     if (port_name.empty())
         return {};

@@ -16,6 +16,11 @@ std::filesystem::path user_config_folder();
 // when neither is set.
 std::filesystem::path user_state_folder();
 
+// The folders above as a user looks for them, for help texts: the settings' folder (the program's
+// own, "corvane", in the user's configuration folder) and the backups folder.
+const char* settings_folder_in_words();
+const char* backups_folder_in_words();
+
 // Makes `folder` and every folder above it that is missing, each readable by the user alone; a
 // std::filesystem::filesystem_error naming the one that cannot be made.
 void make_private_folders(const std::filesystem::path& folder);

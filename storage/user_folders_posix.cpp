@@ -49,6 +49,14 @@ std::filesystem::path user_state_folder() {
     return std::filesystem::path(home) / ".local" / "state";
 }
 
+const char* settings_folder_in_words() {
+    return "$XDG_CONFIG_HOME/corvane/, ~/.config/corvane/ by default";
+}
+
+const char* backups_folder_in_words() {
+    return "$XDG_STATE_HOME/corvane/backups (default ~/.local/state/corvane/backups)";
+}
+
 void make_private_folders(const std::filesystem::path& folder) {
     std::filesystem::path made;
     for (const auto& part : folder) {

@@ -39,6 +39,14 @@ std::filesystem::path user_state_folder() {
     return known_folder(FOLDERID_LocalAppData, "backups");
 }
 
+const char* settings_folder_in_words() {
+    return "%APPDATA%\\corvane\\";
+}
+
+const char* backups_folder_in_words() {
+    return "%LOCALAPPDATA%\\corvane\\backups";
+}
+
 // A folder in the user's profile passes on rights for the user alone (and the system and the
 // administrators) to what is made in it.
 void make_private_folders(const std::filesystem::path& folder) {
