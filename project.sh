@@ -102,8 +102,14 @@ windows | windows-test)
     windows_build() { # build-dir [cmake options...]
         local dir=$1
         shift
+        # The programs' icon is drawn by the program's own code, here on this machine.
+        cmake -S . -B build -G Ninja >/dev/null
+        cmake --build build --target icon_export
+        mkdir -p "$dir"
+        build/bin/icon_export --ico "$dir/corvane.ico" 16 20 24 32 40 48 64 256
         "$qt/bin/qt-cmake" -S . -B "$dir" -G Ninja -DQT_HOST_PATH=/usr \
-            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "$@" >/dev/null
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+            -DCORVANE_WINDOWS_ICON="$PWD/$dir/corvane.ico" "$@" >/dev/null
         cmake --build "$dir"
     }
     version=$(sed -n 's/^project(Corvane_Programmer VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -7,7 +7,7 @@ build=$1 qt=$2 version=$3
 stage=$build/stage/corvane-$version
 
 scripts/windows-stage.sh "$build" "$qt" "$stage"
-makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" \
+makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DICON="$(realpath "$build/corvane.ico")" \
     -DOUTFILE="$PWD/corvane-$version-setup.exe" packaging/windows/corvane.nsi
 # The zip holds one folder, a portable copy: its settings stay beside the programs.
 rm -f "corvane-$version-windows.zip"

@@ -27,4 +27,4 @@ if [ -f "$qt/plugins/styles/qwindowsvistastyle.dll" ]; then
     cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$target/styles/"
 fi
 # The programs' own debug tables stay in the build; the shipped files carry none.
-x86_64-w64-mingw32-strip --strip-unneeded "$target"/*.exe
+x86_64-w64-mingw32-strip --strip-unneeded "$target"/*.exe "$target"/*.dll

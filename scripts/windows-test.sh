@@ -81,6 +81,14 @@ corvane() { # expected-exit what args...
     (cd "$programs" && "$wine" corvane.exe "$@") >"$work/out.txt" 2>"$work/err.txt" || code=$?
     check "$what" "$expected" "$code"
 }
+corvane 0 "corvane.exe --help" --help
+check "the help names the backups folder as Windows has it" 1 \
+    "$(grep -c '%LOCALAPPDATA%\\corvane\\backups' "$work/out.txt" || true)"
+check "the help names no Linux path" 0 "$(grep -c '/dev/\|XDG_' "$work/out.txt" || true)"
+code=0
+(cd "$programs" && "$wine" Corvane_Programmer.exe --version) >"$work/out.txt" 2>&1 || code=$?
+check "the window program answers --version" "0 1" \
+    "$code $(grep -c '^Corvane_Programmer [0-9.]*.\?$' "$work/out.txt" || true)"
 sim=$(cygpath -w "$work/a.sim" 2>/dev/null || echo "Z:${work//\//\\}\\a.sim")
 corvane 0 "read COM8" read --port COM8 "$sim"
 check "the read gave sixteen lines" 16 "$(tr -cd '\n' <"$work/a.sim" | wc -c)"
@@ -103,7 +111,7 @@ check "the busy port's reason" 1 "$(grep -c '^COM11: in use by another program' 
 wait "$holder" || true
 
 echo "== the window under Xvfb"
-if xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows-window.sh "$programs" "$work" \
+if xvfb-run -a -s "-screen 0 1280x1024x24" scripts/windows-window.sh "$programs" "$work" \
     >"$work/window.log" 2>&1; then
     cat "$work/window.log"
 else

@@ -16,7 +16,9 @@ read_in_window() { # port picture
     printf '[Settings]\r\nPort_Number=%s\r\n' "$1" >"$programs/Corvane_Programmer.ini"
     local before window pid
     before=$(count_backups)
-    "$wine" "$programs/Corvane_Programmer.exe" >/dev/null 2>&1 &
+    # Wine's own text drawing leaves out the capital I of the fonts it has; Qt's drawing does not.
+    "$wine" "$programs/Corvane_Programmer.exe" -platform windows:fontengine=freetype \
+        >/dev/null 2>&1 &
     pid=$!
     window=
     for _ in $(seq 300); do

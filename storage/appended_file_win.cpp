@@ -28,12 +28,7 @@ Appended_File::Appended_File(const std::filesystem::path& file) {
         CloseHandle(opened);
         throw;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(opened), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(opened);
-        throw_system_error(EMFILE);
-    }
-    m_file = Open_File(fd);
+    m_file = descriptor_of(opened, _O_WRONLY);
 }
 
 void Appended_File::append(std::string_view record) {

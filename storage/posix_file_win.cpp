@@ -49,10 +49,8 @@ Not_Regular_File::Not_Regular_File(std::string kind)
     : std::system_error(EINVAL, std::generic_category(), "not a regular file"),
       m_kind(std::move(kind)) {}
 
-namespace {
-
 // A descriptor of the C runtime for a handle, which it then owns.
-Open_File descriptor_of(HANDLE file, int flags) {
+Open_File descriptor_of(void* file, int flags) {
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), flags | _O_BINARY);
     if (fd < 0) {
         CloseHandle(file);
@@ -60,8 +58,6 @@ Open_File descriptor_of(HANDLE file, int flags) {
     }
     return Open_File(fd);
 }
-
-} // namespace
 
 Open_File open_for_reading(const std::filesystem::path& file) {
     if (names_a_device(file))

@@ -76,12 +76,11 @@ Open_File open_trace_target(const fs::path& path, const std::vector<Kept_File>& 
         CloseHandle(opened);
         throw Error(refused + "it cannot be emptied");
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(opened), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(opened);
+    try {
+        return descriptor_of(opened, _O_WRONLY);
+    } catch (const std::system_error&) {
         throw Error(refused + "too many open files");
     }
-    return Open_File(fd);
 }
 
 } // namespace corvane

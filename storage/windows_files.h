@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/posix_file.h"
+
 #include <filesystem>
 
 namespace corvane {
@@ -21,5 +23,10 @@ bool names_a_device(const std::filesystem::path& file);
 // Refuses an open file that is not a regular one: Not_Regular_File for a pipe or a device, EISDIR
 // for a folder. `file` is the file's HANDLE.
 void refuse_unless_regular(void* file);
+
+// The C runtime's descriptor that takes over the open file `file` (a HANDLE), opened with the
+// _open flags `flags`: closing it closes the handle. When there is none, the handle is closed and
+// the error thrown.
+Open_File descriptor_of(void* file, int flags);
 
 } // namespace corvane

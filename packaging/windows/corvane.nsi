@@ -1,7 +1,8 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer of the Corvane Programmer: the programs with their libraries, a Start-menu
 ; shortcut and an uninstaller, for all users of the computer or for the current user alone.
-; makensis -DVERSION=6.74 -DSTAGE=<folder of scripts/windows-stage.sh> -DOUTFILE=<setup.exe> corvane.nsi
+; makensis -DVERSION=6.74 -DSTAGE=<folder of scripts/windows-stage.sh> -DICON=<corvane.ico>
+;          -DOUTFILE=<setup.exe> corvane.nsi
 
 Unicode true
 !define APP_NAME "Corvane Programmer"
@@ -20,6 +21,8 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_INSTDIR "Corvane Programmer"
 !include MultiUser.nsh
 !include MUI2.nsh
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !include x64.nsh
 
 !insertmacro MUI_PAGE_WELCOME
