@@ -36,6 +36,7 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include <algorithm>
 #include <map>
 
 namespace corvane {
@@ -335,7 +336,11 @@ void TForm1::beep() {
 }
 
 QSize TForm1::designed_size() const {
-    return main_client_size + QSize(0, menuBar()->sizeHint().height());
+    // The window's layout gives the menu bar the height it needs at the window's width, which may
+    // be more than it asks for alone.
+    const int menu = std::max(menuBar()->sizeHint().height(),
+                              menuBar()->heightForWidth(main_client_size.width()));
+    return main_client_size + QSize(0, menu);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
