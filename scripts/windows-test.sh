@@ -1,125 +1,41 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows tests under Wine: the test programs, then corvane.exe against the phone simulator on
-# a pseudo-terminal that Wine's device folder maps to a COM port, then the window under Xvfb,
-# reading the DEMO phone and the COM port's phone, with a screenshot (docs/windows-window.png).
+# The Windows tests under Wine: lays the programs, the test programs and the phone simulator out
+# in a folder of their own and runs scripts/windows-test-run.sh there. Started by root, the run
+# is an unprivileged user's, as every real user's is: the files of others and the ports are then
+# what they are for such a user. The window's picture goes to docs/windows-window.png.
 # usage: scripts/windows-test.sh BUILD_DIR QT_PREFIX PHONE_SIM
 set -euo pipefail
 build=$(realpath "$1") qt=$(realpath "$2") phone_sim=$(realpath "$3")
 
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 work=$(mktemp -d)
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-sims=()
+user=nobody
 cleanup() {
-    for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wineserver -k 2>/dev/null || true
+    if [ "$(id -u)" -eq 0 ]; then
+        pkill -u "$user" -f "$work" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-check() { # what expected actual
-    if [ "$2" = "$3" ]; then
-        echo "ok    $1"
-    else
-        echo "FAIL  $1: expected $2, got $3"
-        failures=$((failures + 1))
-    fi
-}
 
-echo "Preparing a Wine prefix in $WINEPREFIX"
-"$wine" wineboot -i >/dev/null 2>&1
-wineserver -w
+scripts/windows-stage.sh "$build" "$qt" "$work/programs"
+cp "$build"/bin/{model,storage,link}_tests.exe "$work/programs/"
+cp "$phone_sim" "$work/phone-sim"
+cp scripts/windows-test-run.sh scripts/windows-window.sh "$work/"
 
-# A phone simulator on a pseudo-terminal, mapped to COMn: com_port N [phone-sim options...]
-com_port() {
-    local n=$1
-    shift
-    "$phone_sim" --link "$work/phone$n" "$@" >/dev/null 2>"$work/phone$n.log" &
-    sims+=($!)
-    for _ in $(seq 50); do [ -e "$work/phone$n" ] && break; sleep 0.1; done
-    ln -sfn "$work/phone$n" "$WINEPREFIX/dosdevices/com$n"
-    # Wine's device names know a port from its own list of ports, which it reads as it starts.
-    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d "$work/phone$n" /f \
-        >/dev/null 2>&1
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-}
-
-echo "== the test programs"
-programs=$work/programs
-scripts/windows-stage.sh "$build" "$qt" "$programs"
-for test in model_tests storage_tests; do
-    cp "$build/bin/$test.exe" "$programs/"
-    if "$wine" "$programs/$test.exe" --gtest_brief=1 >"$work/$test.log" 2>&1; then
-        echo "ok    $test"
-    else
-        cat "$work/$test.log"
-        echo "FAIL  $test"
-        failures=$((failures + 1))
-    fi
-done
-# The link's tests have a phone on COM7 that never answers for location 95.
-com_port 7 --fault-at 95 --fault silence
-cp "$build/bin/link_tests.exe" "$programs/"
-if CORVANE_TEST_PORT=COM7 WINEDEBUG=-all "$wine" "$programs/link_tests.exe" >"$work/link.log" 2>&1; then
-    echo "ok    link_tests"
-else
-    cat "$work/link.log"
-    echo "FAIL  link_tests"
-    failures=$((failures + 1))
-fi
-
-echo "== corvane.exe against simulated phones on COM ports"
-com_port 8
-com_port 9 --fault-at 85 --fault error
-com_port 10 --fault-at 81 --fault silence
-com_port 11 --fault-at 81 --fault silence
-corvane() { # expected-exit what args...
-    local expected=$1 what=$2 code=0
-    shift 2
-    (cd "$programs" && "$wine" corvane.exe "$@") >"$work/out.txt" 2>"$work/err.txt" || code=$?
-    check "$what" "$expected" "$code"
-}
-corvane 0 "corvane.exe --help" --help
-check "the help names the backups folder as Windows has it" 1 \
-    "$(grep -c '%LOCALAPPDATA%\\corvane\\backups' "$work/out.txt" || true)"
-check "the help names no Linux path" 0 "$(grep -c '/dev/\|XDG_' "$work/out.txt" || true)"
 code=0
-(cd "$programs" && "$wine" Corvane_Programmer.exe --version) >"$work/out.txt" 2>&1 || code=$?
-check "the window program answers --version" "0 1" \
-    "$code $(grep -c '^Corvane_Programmer [0-9.]*.\?$' "$work/out.txt" || true)"
-sim=$(cygpath -w "$work/a.sim" 2>/dev/null || echo "Z:${work//\//\\}\\a.sim")
-corvane 0 "read COM8" read --port COM8 "$sim"
-check "the read gave sixteen lines" 16 "$(tr -cd '\n' <"$work/a.sim" | wc -c)"
-sed -i '1s/.*/0123456789\r/' "$work/a.sim"
-corvane 0 "write COM8" write --port COM8 "$sim"
-corvane 0 "verify COM8 after the write" verify --port COM8 "$sim"
-corvane 0 "erase COM8" erase --port COM8
-corvane 1 "verify COM8 after the erase finds differences" verify --port COM8 "$sim"
-corvane 3 "write with entry 85 refused by the phone" write --port COM9 "$sim"
-check "the refusal names entry 85" 1 "$(grep -c '85' "$work/err.txt" || true)"
-corvane 4 "read from a silent phone" read --port COM10 "$sim"
-check "the silent phone's reason says no answer" 1 "$(grep -ci 'no answer' "$work/err.txt" | head -1 | cut -c1)"
-# A port held by one corvane (waiting 15 s for an answer that does not come) is refused to a
-# second one.
-(cd "$programs" && "$wine" corvane.exe read --port COM11 --timeout 15000 "$sim" >/dev/null 2>&1) &
-holder=$!
-sleep 8
-corvane 4 "a busy port is refused" read --port COM11 "$sim"
-check "the busy port's reason" 1 "$(grep -c '^COM11: in use by another program' "$work/err.txt" || true)"
-wait "$holder" || true
-
-echo "== the window under Xvfb"
-if xvfb-run -a -s "-screen 0 1280x1024x24" scripts/windows-window.sh "$programs" "$work" \
-    >"$work/window.log" 2>&1; then
-    cat "$work/window.log"
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir "$work/home"
+    chown -R "$user:" "$work"
+    chmod 755 "$work"
+    setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
+        env HOME="$work/home" XDG_RUNTIME_DIR="$work/home" "$work/windows-test-run.sh" "$work" ||
+        code=$?
 else
-    cat "$work/window.log"
-    echo "FAIL  the window"
-    failures=$((failures + 1))
+    "$work/windows-test-run.sh" "$work" || code=$?
 fi
-
-[ "$failures" -eq 0 ] && echo "All Windows tests passed." && exit 0
-echo "$failures Windows test(s) failed."
-exit 1
+if [ -f "$work/windows-window.png" ]; then
+    mkdir -p docs
+    cp "$work/windows-window.png" docs/windows-window.png
+fi
+exit "$code"

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Inside an X server (scripts/windows-test.sh runs it under xvfb-run): the window program under
 # Wine reads the SIM from the DEMO phone, then from the phone on COM8, each read proved by the
-# backup it keeps; the window after the DEMO read is docs/windows-window.png.
+# backup it keeps; the window after the DEMO read is WORK_DIR/windows-window.png.
 # usage: scripts/windows-window.sh PROGRAM_DIR WORK_DIR
 set -euo pipefail
 programs=$1 work=$2
@@ -56,8 +56,4 @@ read_in_window() { # port picture
 
 read_in_window "DEMO simulated phone" "$work/windows-window.png"
 read_in_window "COM8" ""
-if [ -f "$work/windows-window.png" ]; then
-    mkdir -p docs
-    cp "$work/windows-window.png" docs/windows-window.png
-fi
 exit "$failures"
