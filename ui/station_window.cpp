@@ -82,6 +82,8 @@ public:
         const std::string port = line.port;
         post([=](Station_Window& w) {
             w.add_event(w.port_names().size() > 1 ? text_of(port) + ": " + text : text);
+            // The SIM is done with: its progress would read as the next one's.
+            w.clear_progress();
         });
     }
     void lane_stopped(const std::string& port, const std::string& reason) override {
@@ -275,14 +277,18 @@ void Station_Window::show_progress(const std::string& port, const std::string& o
     m_progress->setValue(position + 1);
 }
 
+void Station_Window::clear_progress() {
+    m_progress_text->clear();
+    m_progress->setValue(0);
+}
+
 void Station_Window::start_click() {
     if (m_station)
         return;
     m_events->clear();
     m_steps.clear();
     m_next_step->clear();
-    m_progress_text->clear();
-    m_progress->setValue(0);
+    clear_progress();
     run_batch();
 }
 
@@ -347,7 +353,7 @@ void Station_Window::run_batch() {
     const std::string ending = summary_text(summary);
     add_event(text_of(ending));
     m_steps.clear();
-    m_progress_text->clear();
+    clear_progress();
     m_next_step->setText(summary.every_unit_done ? "Every unit is programmed"
                                                  : text_of("Stopped: " + ending));
     emit batch_ended();

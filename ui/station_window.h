@@ -79,6 +79,7 @@ private:
     void show_state(std::size_t unit, Unit_State state, const std::string& detail);
     void show_next_step(const std::string& port, const std::string& text);
     void show_progress(const std::string& port, const std::string& operation, int position);
+    void clear_progress();
     void browse(QLineEdit& path, const QString& title, const QString& filter, bool save);
     std::vector<std::string> port_names() const;
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -99,6 +100,7 @@ TEST(Station_Window, programs_two_units_card_after_card_from_the_fields) {
     EXPECT_TRUE(control<QRadioButton>(*station, "template_fields")->isChecked());
 
     std::vector<std::string> steps;
+    std::vector<std::string> progress_between_sims;
     bool start_enabled = true;
     bool stop_enabled = false;
     QTimer installer;
@@ -109,8 +111,12 @@ TEST(Station_Window, programs_two_units_card_after_card_from_the_fields) {
         steps.push_back(step);
         start_enabled = control<QPushButton>(*station, "start")->isEnabled();
         stop_enabled = control<QPushButton>(*station, "stop")->isEnabled();
-        if (step.starts_with("Remove the SIM: unit "))
+        if (step.starts_with("Remove the SIM: unit ")) {
+            progress_between_sims.push_back(
+                control<QLabel>(*station, "progress_text")->text().toStdString() + "|" +
+                std::to_string(control<QProgressBar>(*station, "progress")->value()));
             fixture.phone.with_phone([](Simulated_Phone& p) { p.put_next_sim_in(); });
+        }
     });
     installer.start(20);
     QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
@@ -118,6 +124,10 @@ TEST(Station_Window, programs_two_units_card_after_card_from_the_fields) {
 
     EXPECT_FALSE(start_enabled);
     EXPECT_TRUE(stop_enabled);
+    // Nothing of the SIM just programmed stands as the next one's progress.
+    EXPECT_FALSE(progress_between_sims.empty());
+    for (const std::string& progress : progress_between_sims)
+        EXPECT_EQ(progress, "|0");
     EXPECT_NE(
         std::find(steps.begin(), steps.end(), "Remove the SIM: unit Alpha done (next: unit Bravo)"),
         steps.end())
