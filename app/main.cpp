@@ -16,10 +16,14 @@ int main(int argc, char** argv) {
     corvane::Corvane_Application application(argc, argv);
     if (auto code = corvane::refuse_other_arguments({argv + 1, argv + argc}, std::cerr))
         return *code;
-    // Asked to end by a signal, the program ends as when its window is closed, so that the port
-    // is closed and its lock file removed; a running operation finishes first.
-    const corvane::Ending_Signals ending([](int) { QCoreApplication::quit(); });
     corvane::Program program;
+    // Asked to end by a signal, the program ends as when its window is closed, so that the port
+    // is closed and its lock file removed: a running operation finishes first, and a batch stops
+    // at the entry in hand.
+    const corvane::Ending_Signals ending([&program](int) {
+        program.Form1().close();
+        QCoreApplication::quit();
+    });
     // Closing the main window ends the program, even with the settings dialog still open.
     QObject::connect(&program.Form1(), &corvane::TForm1::closed, &application,
                      &QCoreApplication::quit, Qt::QueuedConnection);

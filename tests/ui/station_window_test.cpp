@@ -176,6 +176,33 @@ TEST(Station_Window, stop_leaves_the_unit_for_a_later_start) {
     EXPECT_TRUE(next_step(*station).starts_with("Stopped: ")) << next_step(*station);
 }
 
+// The main window closed (or the program asked to end by a signal, which closes it) while the
+// batch runs: the batch stops at the entry in hand, and the window closes once it has.
+TEST(Station_Window, closing_the_main_window_stops_the_batch_and_closes_it_after) {
+    Station_Fixture fixture("unit,81\nAlpha,611111111\nBravo,622222222\n");
+    Station_Window* station = fixture.station();
+    ASSERT_NE(station, nullptr);
+    bool closed = false;
+    QObject::connect(&fixture.window.form, &TForm1::closed, [&] { closed = true; });
+    bool closed_while_running = false;
+
+    QTimer installer;
+    QObject::connect(&installer, &QTimer::timeout, [&] {
+        if (next_step(*station).starts_with("Remove the SIM: unit Alpha done")) {
+            installer.stop();
+            fixture.window.form.close();
+            closed_while_running = closed;
+        }
+    });
+    installer.start(20);
+    QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
+
+    EXPECT_FALSE(closed_while_running);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(column(*station, 1), (std::vector<std::string>{"done", "waiting"}));
+    EXPECT_TRUE(next_step(*station).starts_with("Stopped: ")) << next_step(*station);
+}
+
 // A units file with problems: every one listed, the table empty, nothing sent.
 TEST(Station_Window, a_bad_units_file_is_listed_and_nothing_is_sent) {
     Station_Fixture fixture("unit,86\nAlpha,4a11\nAlpha,2\n");
