@@ -81,19 +81,18 @@ TEST(Phone_Server, the_echo_set_for_a_reopening_comes_with_the_next_opening_and_
 }
 
 TEST(Pseudo_Terminal, a_number_that_a_lock_file_names_is_passed_over) {
-    // Another program let an earlier terminal of this number go and has not yet removed its lock
-    // file: a program opening the new terminal would be refused it.
+    // A program let an earlier terminal of this number go and has not yet removed its lock file: a
+    // program opening the new terminal would be refused it. (The lock file is written while the
+    // number is this test's, so that it never names another test's terminal.)
     std::string locked_path;
+    std::string lock;
     {
         const Pseudo_Terminal earlier;
         locked_path = earlier.device_path();
-    }
-    std::string lock;
-    for (const std::string& folder : serial_lock_folders)
-        if (lock.empty() && ::access(folder.c_str(), W_OK) == 0)
-            lock = folder + "/LCK..pts_" + locked_path.substr(std::string("/dev/pts/").size());
-    ASSERT_FALSE(lock.empty()) << "no lock folder this user may write";
-    {
+        for (const std::string& folder : serial_lock_folders)
+            if (lock.empty() && ::access(folder.c_str(), W_OK) == 0)
+                lock = folder + "/LCK..pts_" + locked_path.substr(std::string("/dev/pts/").size());
+        ASSERT_FALSE(lock.empty()) << "no lock folder this user may write";
         std::ofstream(lock) << ::getpid() << "\n";
     }
     const Pseudo_Terminal next;
