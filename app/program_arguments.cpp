@@ -22,7 +22,8 @@ Its settings are in Corvane_Programmer.ini beside the program for a copy run fro
 own, otherwise (an installed program) in )") +
            settings_folder_in_words() + R"(.
 
-corvane does the same work from the command line. More in: )" + more_help_in_words() + "\n";
+corvane does the same work from the command line. More in: )" +
+           more_help_in_words() + "\n";
 }
 
 } // namespace

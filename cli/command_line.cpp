@@ -175,11 +175,13 @@ commands:
   help               show this text
 
 Every successful read (read, verify) keeps what the SIM held as a backup in
-)") + backups_folder_in_words() + R"(; the newest 200
+)") + backups_folder_in_words() +
+           R"(; the newest 200
 are kept. A backup that cannot be written is reported and the command goes on.
 
 options (defaults from the window's settings file, Corvane_Programmer.ini):
-  --port PORT        )" + port_name_examples() + R"(
+  --port PORT        )" +
+           port_name_examples() + R"(
   --baud RATE        e.g. 9600
   --timeout MS       how long one command waits for the phone's answer
   --trace FILE       write every byte sent and received, with times, to FILE, with
@@ -201,7 +203,8 @@ exit codes:
   5  file error: a file that cannot be read or saved (the trace file included), a value
      a *.sim file cannot keep, or an entry that cannot be sent to the phone (then nothing
      is sent)
-Stopped by )" + stopping_signals_in_words() + R"(, it lets the port go and ends as stopped by that signal
+Stopped by )" +
+           stopping_signals_in_words() + R"(, it lets the port go and ends as stopped by that signal
 (station: after the entry it is writing, the unit logged as failed; exit code )" +
            stopped_exit_codes_in_words() + R"().
 

@@ -5,7 +5,8 @@ namespace corvane {
 
 const char* port_name_examples() {
     return "e.g. COM1 (/dev/ttyS0), COM10, ttyUSB0 (/dev/ttyUSB0), a path such as\n"
-           "                     /dev/serial/by-id/..., or DEMO for the simulated phone; taken whole";
+           "                     /dev/serial/by-id/..., or DEMO for the simulated phone; taken "
+           "whole";
 }
 
 std::string device_for_port_name(std::string_view port_name) {

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     if (ico) {
         QFile file(QString::fromLocal8Bit(argv[2]));
         const QByteArray bytes = icon_file(sizes);
-        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+            file.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "icon_export: cannot write %s\n", argv[2]);
             return 1;
         }

@@ -119,7 +119,7 @@ public:
         args.insert(args.end(), m_extra_args.begin(), m_extra_args.end());
         for (Threaded_Phone* phone : phones) {
             args.push_back("--port");
-            args.push_back(phone->path());
+            args.push_back(m_port.empty() ? phone->path() : m_port);
         }
         Running_Program program(CORVANE_PATH, args, m_err_fd);
         if (meanwhile)
@@ -153,6 +153,7 @@ public:
     Temp_Folder m_dir;
     std::vector<std::string> m_extra_args;
     bool m_through_empty_slot = false; // each SIM taken out a while before the next goes in
+    std::string m_port;                // the one phone's port by another name, such as a link to it
     int m_err_fd = -1;
 
 private:
@@ -365,6 +366,35 @@ TEST(Station, a_unit_that_fails_at_an_entry_goes_onto_the_next_card) {
     EXPECT_NE(run.log[1].find(",Alpha," + cards[0].iccid + "," + phone->path() + ",failed,"),
               std::string::npos)
         << run.log[1];
+}
+
+// The modem unplugged after the first SIM and plugged in again with the next one: its port is a
+// link, as /dev/serial/by-id/... is, that goes with the modem and comes back made anew.
+TEST(Station, a_modem_unplugged_and_plugged_in_again_goes_on_with_the_next_sim) {
+    Batch batch("unit,81\nAlpha,611111111\nBravo,622222222\n");
+    const auto first_cards = tray_of(1, 0), second_cards = tray_of(1, 1);
+    auto first = phone_with(first_cards);
+    std::unique_ptr<Threaded_Phone> second;
+    const fs::path link = batch.m_dir / "usb-modem-if00";
+    fs::create_symlink(first->path(), link);
+    batch.m_port = link.string();
+
+    const Station_Run run =
+        batch.run({first.get()}, [&](Threaded_Phone& phone, const std::string&) {
+            if (second)
+                return;
+            phone.hang_up();
+            fs::remove(link);
+            std::this_thread::sleep_for(700ms); // long enough for the station to find it away
+            second = phone_with(second_cards);
+            fs::create_symlink(second->path(), link);
+        });
+    EXPECT_EQ(run.result.code, 0) << run.result.err;
+    EXPECT_EQ(run.events,
+              (std::vector<std::string>{"ok: unit Alpha on SIM " + first_cards[0].iccid,
+                                        "ok: unit Bravo on SIM " + second_cards[0].iccid}));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(numbers_in(cards_of(*second)[0].phonebook), with_entries({{81, "622222222"}}));
 }
 
 TEST(Station, two_lanes_with_two_trays_hand_each_unit_to_one_lane) {
