@@ -16,8 +16,9 @@ std::optional<std::string> why_unusable_setting(std::string_view value) {
     return std::nullopt;
 }
 
-std::optional<std::string> usable_setting(const Ini_Text& ini, std::string_view key) {
-    auto value = ini.value(settings_section, key);
+std::optional<std::string> usable_setting(const Ini_Text& ini, std::string_view key,
+                                          std::string_view section) {
+    auto value = ini.value(section, key);
     if (value && why_unusable_setting(*value))
         return std::nullopt;
     return value;

@@ -20,11 +20,12 @@ inline constexpr std::size_t setting_value_limit = 1024;
 // whoever reads the value: a name in UTF-8 holds them.
 std::optional<std::string> why_unusable_setting(std::string_view value);
 
-// The value of `key` in the [Settings] section, or nothing when the key is absent or its value
-// cannot be used: whoever reads a setting then takes its default, so a bad value never reaches
-// the port, its lock or a file.
-std::optional<std::string> usable_setting(const Ini_Text& ini, std::string_view key);
-
 inline constexpr const char* settings_section = "Settings";
+
+// The value of `key` in the [Settings] section (or `section`), or nothing when the key is absent
+// or its value cannot be used: whoever reads a setting then takes its default, so a bad value
+// never reaches the port, its lock or a file.
+std::optional<std::string> usable_setting(const Ini_Text& ini, std::string_view key,
+                                          std::string_view section = settings_section);
 
 } // namespace corvane

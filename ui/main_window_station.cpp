@@ -6,6 +6,7 @@
 
 #include "link/comm_functions.h"
 #include "model/entry_table.h"
+#include "storage/station_choices.h"
 #include "ui/settings_dialog.h"
 #include "ui/station_window.h"
 
@@ -31,6 +32,10 @@ void TForm1::program_batch_click() {
                 }
             },
             m_services.choose_file,
+            [this] { return Load_Station_Choices(m_services.exe_dir()); },
+            [this](const Station_Choices& choices) {
+                Save_Station_Choices(choices, m_services.exe_dir());
+            },
         };
         m_station = std::make_unique<Station_Window>(std::move(services), this);
         connect(m_station.get(), &Station_Window::batch_ended, this, [this] {

@@ -109,6 +109,8 @@ Station_Window::Station_Window(Services services, const QWidget* near)
     setWindowTitle("Program a batch");
     setModal(false);
     build();
+    if (m_services.choices)
+        show_choices(m_services.choices());
     if (near)
         setWindowIcon(near->windowIcon());
     resize(designed_size);
@@ -209,6 +211,21 @@ void Station_Window::build() {
     layout->addWidget(m_events, 1);
 }
 
+void Station_Window::show_choices(const Station_Choices& choices) {
+    (choices.from_template_file ? m_from_file : m_from_fields)->setChecked(true);
+    m_template_path->setText(text_of(choices.template_file));
+    m_units_path->setText(text_of(choices.units_file));
+    m_log_path->setText(text_of(choices.log_file));
+    m_ports->setText(text_of(choices.ports));
+    m_backup->setChecked(choices.backup);
+}
+
+Station_Choices Station_Window::choices() const {
+    const auto text = [](const QLineEdit& edit) { return edit.text().trimmed().toStdString(); };
+    return {m_from_file->isChecked(), text(*m_template_path), text(*m_units_path),
+            text(*m_log_path),        text(*m_ports),         m_backup->isChecked()};
+}
+
 void Station_Window::showEvent(QShowEvent* event) {
     if (m_ports->text().isEmpty())
         m_ports->setText(text_of(port_name_from_text(m_services.settings().Port_Number)));
@@ -305,6 +322,16 @@ void Station_Window::run_batch() {
     const std::vector<std::string> ports = port_names();
     if (ports.empty())
         return refuse({"Name the port of at least one modem."});
+    // Kept before the units are looked at: a batch refused for its units file starts from the
+    // same choices once the file is mended.
+    if (m_services.keep_choices) {
+        try {
+            m_services.keep_choices(choices());
+        } catch (const Error& e) {
+            add_event(
+                text_of(std::string("These choices are not kept for the next batch: ") + e.what()));
+        }
+    }
 
     const Station_Template source = m_from_file->isChecked()
                                         ? template_file(path_of(*m_template_path))

@@ -4,6 +4,7 @@
 #include "link/port_opener.h"
 #include "model/port_settings.h"
 #include "station/station_view.h"
+#include "storage/station_choices.h"
 
 #include <QDialog>
 #include <QString>
@@ -49,6 +50,10 @@ public:
         std::function<void()> take_port_back;
         // Shows a file dialog and gives the chosen name.
         std::function<std::optional<QString>(QFileDialog&)> choose_file;
+        // What the last batch was started with, and keeping what this one starts with (a
+        // corvane::Error when it cannot be kept). Either may be empty.
+        std::function<Station_Choices()> choices;
+        std::function<void(const Station_Choices&)> keep_choices;
     };
 
     // `near`: the window whose screen it opens on, centred; its icon is the window's too.
@@ -80,6 +85,8 @@ private:
     void show_next_step(const std::string& port, const std::string& text);
     void show_progress(const std::string& port, const std::string& operation, int position);
     void clear_progress();
+    void show_choices(const Station_Choices& choices);
+    Station_Choices choices() const;
     void browse(QLineEdit& path, const QString& title, const QString& filter, bool save);
     std::vector<std::string> port_names() const;
 

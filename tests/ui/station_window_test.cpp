@@ -2,10 +2,12 @@
 // The station window over a simulated phone with a tray of SIM cards on a pseudo-terminal: the
 // test plays the installer, taking each card out and putting the next in when the window says so.
 #include "phone/threaded_phone.h"
+#include "storage/station_choices.h"
 #include "tests/support/phonebooks.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/station_window.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +19,7 @@
 
 using namespace corvane;
 using namespace corvane::test_support;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -201,6 +204,44 @@ TEST(Station_Window, closing_the_main_window_stops_the_batch_and_closes_it_after
     EXPECT_TRUE(closed);
     EXPECT_EQ(column(*station, 1), (std::vector<std::string>{"done", "waiting"}));
     EXPECT_TRUE(next_step(*station).starts_with("Stopped: ")) << next_step(*station);
+}
+
+// The window opens with what the last batch was started with, and a start keeps what it starts
+// with, a start refused for its units file too.
+TEST(Station_Window, opens_with_the_choices_of_the_last_start_and_keeps_those_of_the_next) {
+    Station_Fixture fixture("unit,86\nAlpha,4a11\n");
+    const fs::path exe_dir = fixture.window.folder.path();
+    Station_Choices last;
+    last.from_template_file = true;
+    last.template_file = "/srv/estate/unit.sim";
+    last.units_file = "/srv/estate/units.csv";
+    last.ports = "/dev/ttyUSB0,/dev/ttyUSB1";
+    last.backup = true;
+    Save_Station_Choices(last, exe_dir);
+
+    Station_Window* station = open_station(fixture.window.form);
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(control<QRadioButton>(*station, "template_file_choice")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(*station, "template_path")->text(), "/srv/estate/unit.sim");
+    EXPECT_EQ(control<QLineEdit>(*station, "units_path")->text(), "/srv/estate/units.csv");
+    EXPECT_EQ(control<QLineEdit>(*station, "log_path")->text(), "");
+    EXPECT_EQ(control<QLineEdit>(*station, "ports")->text(), "/dev/ttyUSB0,/dev/ttyUSB1");
+    EXPECT_TRUE(control<QCheckBox>(*station, "backup")->isChecked());
+
+    control<QRadioButton>(*station, "template_fields")->setChecked(true);
+    const std::string units = fixture.window.folder.file("units.csv").string();
+    control<QLineEdit>(*station, "units_path")->setText(QString::fromStdString(units));
+    control<QLineEdit>(*station, "ports")->setText(QString::fromStdString(fixture.phone.path()));
+    control<QCheckBox>(*station, "backup")->setChecked(false);
+    QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
+    EXPECT_EQ(next_step(*station), "Nothing was sent: correct the batch and start again");
+
+    Station_Choices next = last;
+    next.from_template_file = false;
+    next.units_file = units;
+    next.ports = fixture.phone.path();
+    next.backup = false;
+    EXPECT_EQ(Load_Station_Choices(exe_dir), next);
 }
 
 // A units file with problems: every one listed, the table empty, nothing sent.
