@@ -15,16 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view lock_prefix = "LCK..";
-
-std::string lock_file_name(const std::string& opened_as) {
-    std::string name = opened_as.starts_with("/dev/") ? opened_as.substr(5) : opened_as;
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    return std::string(lock_prefix) + name;
-}
-
 bool is_device(const fs::path& path, dev_t number) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode) &&
@@ -54,9 +44,9 @@ bool spelt_path_is(const fs::path& folder, std::string_view rest,
 // Whether the lock file's name is that of a path to the device: /dev/ was left out of the name,
 // and an outer path begins with the '_' of its leading '/'.
 bool names_device(std::string_view lock_name, dev_t number) {
-    if (!lock_name.starts_with(lock_prefix))
+    if (!lock_name.starts_with(lock_file_prefix))
         return false;
-    const std::string_view spelt = lock_name.substr(lock_prefix.size());
+    const std::string_view spelt = lock_name.substr(lock_file_prefix.size());
     const auto is_it = [number](const fs::path& path) { return is_device(path, number); };
     return spelt_path_is("/dev", spelt, is_it) ||
            (spelt.starts_with('_') && spelt_path_is("/", spelt.substr(1), is_it));

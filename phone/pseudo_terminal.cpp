@@ -3,7 +3,6 @@
 
 #include "link/serial_lock_files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -22,14 +21,12 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-// Whether a serial lock file names the device, as a serial layer names it (LCK..pts_3).
-bool lock_file_names(std::string device_path) {
-    if (device_path.starts_with("/dev/"))
-        device_path.erase(0, 5);
-    std::replace(device_path.begin(), device_path.end(), '/', '_');
+// Whether a serial lock file names the device (LCK..pts_3) in any of the folders serial layers use.
+bool lock_file_names(const std::string& device_path) {
     for (const std::string& folder : serial_lock_folders) {
         std::error_code error;
-        if (std::filesystem::exists(std::filesystem::path(folder) / ("LCK.." + device_path), error))
+        if (std::filesystem::exists(std::filesystem::path(folder) / lock_file_name(device_path),
+                                    error))
             return true;
     }
     return false;

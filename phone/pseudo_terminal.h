@@ -5,15 +5,15 @@
 
 namespace corvane {
 
+// The master side of a new pseudo-terminal whose device no serial lock file names, and that
+// device's path; -1 with errno set when none can be made.
+int open_unclaimed_master(std::string& device_path);
+
 // A pseudo-terminal in raw mode: the master side is the phone's end of the wire, the device at
 // device_path() is the end a serial-port program opens.
 //
 // The pair also holds its own device side open, so that the other program can close and reopen
 // the device without the master ever seeing a hang-up.
-// The master side of a new pseudo-terminal whose device no serial lock file names, and that
-// device's path; -1 with errno set when none can be made.
-int open_unclaimed_master(std::string& device_path);
-
 class Pseudo_Terminal {
 public:
     Pseudo_Terminal(); // raises std::system_error

@@ -3,6 +3,7 @@
 
 #include "model/error.h"
 #include "storage/setting_values.h"
+#include "storage/settings_location.h"
 #include "storage/settings_update.h"
 
 namespace corvane {
@@ -41,7 +42,8 @@ void Save_Station_Choices(const Station_Choices& choices, const std::filesystem:
     // A value the file could not give back as it was is not written at all.
     for (const auto& [key, value] : values)
         if (const auto why = why_unusable_setting(value))
-            throw Error(std::string(key) + " cannot be kept in the settings file: it " + *why);
+            throw Error(std::string(key) + " cannot be kept in " +
+                        settings_file_path(exe_dir).string() + ": it " + *why);
     update_settings_file(exe_dir, [&](Ini_Text& ini) {
         for (const auto& [key, value] : values)
             ini.set(section, key, value);

@@ -26,8 +26,8 @@ struct Station_Choices {
 Station_Choices Load_Station_Choices(const std::filesystem::path& exe_dir);
 
 // Writes the six keys in place or at the end of the section, every other line of the file kept
-// as it was. A failure is a corvane::Error "Unable to write to <full path>", or one saying which
-// value cannot be kept.
+// as it was. A failure is a corvane::Error "Unable to write to <full path>", or one naming the
+// value that cannot be kept and the file.
 void Save_Station_Choices(const Station_Choices& choices, const std::filesystem::path& exe_dir);
 
 } // namespace corvane

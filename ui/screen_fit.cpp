@@ -16,10 +16,6 @@ namespace {
 constexpr QMargins likely_frame{2, 32, 2, 6};
 
 QMargins frame_margins(const QWidget& window) {
-    // Windows knows the frame of a window from its style once the window exists, which it does
-    // only from its first showing unless asked for.
-    if (QGuiApplication::platformName() == QLatin1String("windows"))
-        window.winId();
     // An X window manager tells the frame's size only once it has framed the window, after its
     // first showing; until then a frame as large as most is taken, so that the frame it gets
     // fits on the screen too. A window placed again once framed would be moved twice by some.

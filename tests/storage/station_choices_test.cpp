@@ -61,9 +61,8 @@ TEST(Station_Choices, a_value_with_a_control_byte_is_neither_read_nor_written) {
         Save_Station_Choices(bad, folder.path());
         ADD_FAILURE() << "saved";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Log_File cannot be kept in the settings file: it holds the control byte 0 at "
-                  "character 4");
+        EXPECT_EQ(std::string(e.what()), "Log_File cannot be kept in " + ini.string() +
+                                             ": it holds the control byte 0 at character 4");
     }
     EXPECT_EQ(read_bytes(ini), before);
 }
