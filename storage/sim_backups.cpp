@@ -172,19 +172,25 @@ void rotate(const fs::path& folder, const fs::path& made, const std::string& sta
                           std::to_string(contents.others.size()) +
                           " entries that are not backups; they were left as they are: " +
                           some_names(contents.others) + ".");
+    // Which of them is the oldest is not known, nor whether the clock or the name is wrong: they
+    // are the user's to judge, and neither removed nor counted among those kept.
+    const auto named_for_time_to_come = [&stamp_now](const Backup& backup) {
+        return backup.path.filename().string().substr(0, stamp_form.size()) > stamp_now;
+    };
     std::vector<std::string> future;
     for (const Backup& backup : contents.backups)
-        if (backup.path.filename().string().substr(0, stamp_form.size()) > stamp_now)
+        if (named_for_time_to_come(backup))
             future.push_back(backup.path.filename().string());
     if (!future.empty())
         notices.push_back(std::to_string(future.size()) + " backups in " + folder.string() +
                           " are named for a time to come (" + some_names(future) +
-                          "): the clock was ahead when they were written. Backups are kept by the "
-                          "time they were written, not by their names.");
+                          "): the clock was ahead when they were written. They were left as they "
+                          "are; the other backups are kept by the time they were written, not by "
+                          "their names.");
     std::vector<std::string> not_removed;
     std::size_t kept = 1; // the new backup
     for (const Backup& backup : contents.backups) {
-        if (backup.path == made || kept++ < keep)
+        if (backup.path == made || named_for_time_to_come(backup) || kept++ < keep)
             continue;
         std::error_code failed;
         fs::remove(backup.path, failed);

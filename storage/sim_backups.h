@@ -21,7 +21,8 @@ namespace corvane {
 // file beside it, so a backup cut short (a kill, a full disk) is never taken for one. Backups are
 // ordered by the time they were written, not by their names, which a clock that was once wrong
 // may have set in the future; a backup whose time of writing lies in the future counts as the
-// oldest.
+// oldest. Backups named for a time to come are left as they are: the clock that named them was
+// wrong, so how old they are is not known.
 
 inline constexpr std::size_t backups_kept = 200;
 
@@ -42,7 +43,8 @@ struct Kept_Backup {
 };
 
 // Writes `record` as a new backup in `folder`, creating it as create_backup_folder does, then
-// removes the oldest backups beyond `keep`; the new one is never among them. A folder that is
+// removes the oldest backups beyond `keep`; the new one and those named for a time to come are
+// never among them, nor counted. A folder that is
 // open to other users is made private first; one of another user is refused. A failure to keep
 // the backup is a corvane::Error whose message says what could not be done and why.
 Kept_Backup keep_backup(const Config_Record& record, const std::filesystem::path& folder,

@@ -149,7 +149,8 @@ bool mentions(const std::vector<std::string>& notices, const std::string& words)
 
 } // namespace
 
-TEST(Sim_Backups, backups_named_for_a_time_to_come_never_push_out_the_new_ones) {
+// They are neither removed nor counted: the rotation goes on among the others.
+TEST(Sim_Backups, backups_named_for_a_time_to_come_are_left_as_they_are) {
     const auto now = std::chrono::system_clock::now();
     const auto in_2030 = std::chrono::sys_days(std::chrono::year(2030) / 1 / 1);
     struct Case {
@@ -168,22 +169,34 @@ TEST(Sim_Backups, backups_named_for_a_time_to_come_never_push_out_the_new_ones) 
         const fs::path folder = temp / "backups";
         fs::create_directories(folder);
         fs::permissions(folder, fs::perms::owner_all);
+        std::vector<std::string> future;
         for (int i = 0; i < 200; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "2030-01-01_00-%02d-%02dZ.sim", i / 60, i % 60);
             leave_backup(folder / name, c.written + std::chrono::seconds(i));
+            future.push_back(name);
         }
-        ASSERT_EQ(list_backups(folder).size(), 200u);
+        // Two backups of the past, the older one beyond the three kept.
+        leave_backup(folder / "2020-01-01_00-00-00Z.sim", now - std::chrono::hours(48));
+        leave_backup(folder / "2020-01-02_00-00-00Z.sim", now - std::chrono::hours(24));
 
-        const Kept_Backup first = keep_backup(record, folder, now);
-        const Kept_Backup second = keep_backup(record, folder, now + 1s);
+        const Kept_Backup first = keep_backup(record, folder, now, 3);
+        const Kept_Backup second = keep_backup(record, folder, now + 1s, 3);
 
+        std::vector<std::string> left = future;
+        for (const fs::path& file : {first.file, second.file})
+            left.push_back(file.filename().string());
+        left.push_back("2020-01-02_00-00-00Z.sim");
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(names_in(folder), left);
         const auto listed = list_backups(folder);
-        ASSERT_EQ(listed.size(), 200u);
         EXPECT_EQ(std::vector<fs::path>(listed.begin(), listed.begin() + 2),
                   (std::vector<fs::path>{second.file, first.file}));
         for (const Kept_Backup& kept : {first, second}) {
-            EXPECT_TRUE(mentions(kept.notices, "are named for a time to come")) << kept.file;
+            EXPECT_TRUE(mentions(kept.notices, "200 backups in " + folder.string() +
+                                                   " are named for a time to come"))
+                << kept.file;
+            EXPECT_TRUE(mentions(kept.notices, "They were left as they are")) << kept.file;
             EXPECT_EQ(kept.notices.size(), 1u) << kept.file;
         }
     }
