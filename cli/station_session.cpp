@@ -7,6 +7,7 @@
 #include "model/escaped_text.h"
 #include "station/station.h"
 #include "storage/settings_file.h"
+#include "storage/settings_problems.h"
 
 namespace corvane {
 
@@ -45,6 +46,8 @@ Exit_Code run_station(const Command_Line& line, const std::filesystem::path& exe
         return Exit_Code::file_error;
     }
     const Station_Settings settings = station_settings(line, exe_dir);
+    for (const std::string& problem : settings_problems(exe_dir))
+        err << escaped_text(problem) << '\n';
     Station_Terminal_View view(out, err, terminal, settings.ports.size() > 1);
     Port_Opener ports;
     Station station(std::move(units), *log, view, ports, settings);

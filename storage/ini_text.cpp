@@ -89,6 +89,21 @@ std::string Ini_Text::bytes() const {
     return result;
 }
 
+std::vector<Ini_Text::Name> Ini_Text::names() const {
+    std::vector<Name> names;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const std::string_view content = m_lines[i].content;
+        std::optional<std::string_view> name = section_name(content);
+        if (!name)
+            if (const auto key = key_line(content))
+                name = key->key;
+        if (name && !name->empty())
+            names.push_back({i + 1, static_cast<std::size_t>(name->data() - content.data()), *name,
+                             section_name(content).has_value()});
+    }
+    return names;
+}
+
 std::optional<Ini_Text::Span> Ini_Text::find_section(std::string_view name) const {
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         auto heading = section_name(m_lines[i].content);

@@ -33,6 +33,16 @@ public:
 
     std::string bytes() const;
 
+    // A section heading's or a key's name, as value() and set() match it, and where it stands.
+    struct Name {
+        std::size_t line;   // from 1
+        std::size_t column; // where the name begins in its line, from 0
+        std::string_view name;
+        bool section;
+    };
+    // Every heading's and key's name, in the order of the lines; valid while the text is unchanged.
+    std::vector<Name> names() const;
+
 private:
     struct Line {
         std::string content;

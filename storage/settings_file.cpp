@@ -3,6 +3,7 @@
 
 #include "model/integer_text.h"
 #include "storage/ini_text.h"
+#include "storage/port_setting_values.h"
 #include "storage/setting_values.h"
 #include "storage/settings_update.h"
 
@@ -14,17 +15,27 @@ namespace {
 
 constexpr const char* section = settings_section;
 
+// The key's value when the port or the timer can use it (see port_setting_values.h).
+std::optional<std::string>
+port_setting(const Ini_Text& ini, const char* key,
+             std::optional<std::string> (*why_unusable)(std::string_view)) {
+    auto value = usable_setting(ini, key);
+    if (value && why_unusable(*value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 void Load_Settings(Port_Settings& settings, const std::filesystem::path& exe_dir) {
     const Ini_Text ini(settings_file_text(exe_dir));
     const Port_Settings defaults;
     settings.Port_Number = usable_setting(ini, "Port_Number").value_or(defaults.Port_Number);
-    settings.Parity = usable_setting(ini, "Parity").value_or(defaults.Parity);
-    settings.Baud_Rate = usable_setting(ini, "Baud_Rate").value_or(defaults.Baud_Rate);
-    auto timeout = usable_setting(ini, "Timeout_for_command");
-    settings.Timeout_for_command =
-        parse_integer(timeout.value_or("")).value_or(defaults.Timeout_for_command);
+    settings.Parity = port_setting(ini, "Parity", why_unusable_parity).value_or(defaults.Parity);
+    settings.Baud_Rate =
+        port_setting(ini, "Baud_Rate", why_unusable_baud_rate).value_or(defaults.Baud_Rate);
+    const auto timeout = port_setting(ini, "Timeout_for_command", why_unusable_answer_limit);
+    settings.Timeout_for_command = timeout ? str_to_int(*timeout) : defaults.Timeout_for_command;
 }
 
 void Save_Settings(const Port_Settings& settings, const std::filesystem::path& exe_dir) {

@@ -13,10 +13,11 @@ namespace corvane {
 // "Timeout_for_command".
 
 // Sets all four fields from the file. It never fails and never creates the file: an absent file,
-// section or key, or a file that cannot be read, gives that field's default; a key present with
-// an empty value gives the empty text; a timeout that is not an integer gives 1000. A value that
-// cannot be used (see setting_values.h) gives the default as an absent key does; the user learns
-// of it from settings_problems.
+// section or key, or a file that cannot be read, gives that field's default; a port name or a
+// parity present with an empty value gives the empty text. A value that cannot be used (see
+// setting_values.h), and a baud rate, parity or answer limit that the port or the timer cannot use
+// (see port_setting_values.h), gives the default as an absent key does; the user learns of it from
+// settings_problems.
 void Load_Settings(Port_Settings& settings, const std::filesystem::path& exe_dir);
 
 // Writes "Port_Number", "Baud_Rate" and "Timeout_for_command" (never "Parity"), each in place or

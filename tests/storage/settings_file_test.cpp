@@ -159,12 +159,10 @@ TEST(Settings_File, a_load_takes_each_key_or_its_default) {
          settings("COM2 2F8h", "9600", "Odd", 3000)},
         {"names in other cases", "[SETTINGS]\nport_number=/dev/ttyUSB0 phone\nBAUD_RATE=4800\n",
          settings("/dev/ttyUSB0 phone", "4800", "None", 1000)},
-        {"empty texts stay empty", "[Settings]\nPort_Number=\nBaud_Rate=\nParity=\n",
-         settings("", "", "", 1000)},
+        {"empty texts stay empty", "[Settings]\nPort_Number=\nParity=\n",
+         settings("", "9600", "", 1000)},
         {"a hexadecimal timeout", "[Settings]\nTimeout_for_command=0x7D0\n",
          settings("COM1 3F8h", "9600", "None", 2000)},
-        {"a negative timeout", "[Settings]\nTimeout_for_command=-5\n",
-         settings("COM1 3F8h", "9600", "None", -5)},
         {"a timeout that is no number", "[Settings]\nTimeout_for_command=abc\n", defaults},
         {"an empty timeout", "[Settings]\nTimeout_for_command=\n", defaults},
         {"a UTF-8 byte-order mark", "\xEF\xBB\xBF[Settings]\r\nPort_Number=COM2\r\n",
@@ -259,10 +257,75 @@ TEST(Settings_File, a_value_with_a_control_byte_or_too_long_gives_the_default_an
     EXPECT_EQ(settings_problems(folder.path()), std::vector<std::string>{});
 }
 
+// Values that every setting may hold but the port or the answer timer cannot use, and names that
+// would hide a section or a key: each is told, and the default serves.
+TEST(Settings_File, what_the_port_or_the_timer_cannot_use_is_told_and_the_default_serves) {
+    using namespace std::string_literals;
+    const fs::path file_name = "Corvane_Programmer.ini";
+    const std::string good = "Parity=Odd\nBaud_Rate=4800\nTimeout_for_command=3000\n";
+    const Port_Settings read_good = settings("COM1 3F8h", "4800", "Odd", 3000);
+    struct Case {
+        std::string file;
+        Port_Settings expected;
+        std::string told; // after "<file>: "; empty when nothing is
+    };
+    const std::string rate = " is no rate a serial port runs at (such as 9600, 19200 or 115200); "
+                             "the default \"9600\" is used.";
+    const std::string limit = " is no whole number of milliseconds from 1 to 3600000; the default "
+                              "1000 ms is used.";
+    const Case cases[] = {
+        {"[Settings]\nBaud_Rate=-1\n", settings("COM1 3F8h", "9600", "None", 1000),
+         "Baud_Rate \"-1\"" + rate},
+        {"[Settings]\nBaud_Rate=123\n", settings("COM1 3F8h", "9600", "None", 1000),
+         "Baud_Rate \"123\"" + rate},
+        {"[Settings]\nBaud_Rate=\n", settings("COM1 3F8h", "9600", "None", 1000),
+         "Baud_Rate \"\"" + rate},
+        {"[Settings]\nBaud_Rate=fast\n", settings("COM1 3F8h", "9600", "None", 1000),
+         "Baud_Rate \"fast\"" + rate},
+        {"[Settings]\nBaud_Rate=0x1C200\n", settings("COM1 3F8h", "0x1C200", "None", 1000), ""},
+        {"[Settings]\nBaud_Rate=14400\n", settings("COM1 3F8h", "14400", "None", 1000), ""},
+        {"[Settings]\nTimeout_for_command=0\n", settings("COM1 3F8h", "9600", "None", 1000),
+         "Timeout_for_command \"0\"" + limit},
+        {"[Settings]\nTimeout_for_command=-5\n", settings("COM1 3F8h", "9600", "None", 1000),
+         "Timeout_for_command \"-5\"" + limit},
+        {"[Settings]\nTimeout_for_command=99999999999999999999\n",
+         settings("COM1 3F8h", "9600", "None", 1000),
+         "Timeout_for_command \"99999999999999999999\"" + limit},
+        {"[Settings]\nTimeout_for_command=3600001\n", settings("COM1 3F8h", "9600", "None", 1000),
+         "Timeout_for_command \"3600001\"" + limit},
+        {"[Settings]\nTimeout_for_command=abc\n", settings("COM1 3F8h", "9600", "None", 1000),
+         "Timeout_for_command \"abc\"" + limit},
+        {"[Settings]\nTimeout_for_command=3600000\n",
+         settings("COM1 3F8h", "9600", "None", 3600000), ""},
+        {"[Settings]\nParity=odd\n", settings("COM1 3F8h", "9600", "None", 1000),
+         "Parity \"odd\" is none of None, Odd, Even, Mark and Space (in that letter case); the "
+         "default \"None\" is used."},
+        {"[Sett\0ings]\n"s + good, settings("COM1 3F8h", "9600", "None", 1000),
+         "line 1 holds the control byte 0 at character 6, in the name of a section: no key of "
+         "that section is read, and the defaults serve in their place."},
+        {"\xEF\xBB\xBF[Settings]\r\n  Baud\x1b_Rate = 19200\r\n" + good, read_good,
+         "line 2 holds the control byte 27 at character 7, in the name of a key: that key is not "
+         "read, and the defaults serve in their place."},
+        {"[Settings]\n" + good, read_good, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Temp_Folder folder;
+        write_bytes(folder / file_name, c.file);
+        Port_Settings loaded = scribbled();
+        Load_Settings(loaded, folder.path());
+        EXPECT_EQ(fields(loaded), fields(c.expected));
+        std::vector<std::string> told;
+        if (!c.told.empty())
+            told.push_back((folder / file_name).string() + ": " + c.told);
+        EXPECT_EQ(settings_problems(folder.path()), told);
+    }
+}
+
 TEST(Settings_File, saves_keep_every_other_line_and_the_parity) {
     Temp_Folder folder;
     write_bytes(folder / "Corvane_Programmer.ini", read_bytes(fixture("settings/kept_lines.ini")));
-    const Port_Settings values = settings("COM4 2E8h", "4800", "Even", -5);
+    const Port_Settings values = settings("COM4 2E8h", "4800", "Even", 2500);
 
     for (int save = 0; save < 2; ++save)
         Save_Settings(values, folder.path());
@@ -271,7 +334,7 @@ TEST(Settings_File, saves_keep_every_other_line_and_the_parity) {
               read_bytes(fixture("settings/kept_lines_saved.ini")));
     Port_Settings loaded = scribbled();
     Load_Settings(loaded, folder.path());
-    EXPECT_EQ(fields(loaded), fields(settings("COM4 2E8h", "4800", "Odd", -5)));
+    EXPECT_EQ(fields(loaded), fields(settings("COM4 2E8h", "4800", "Odd", 2500)));
 }
 
 // The first save creates the three keys in order; a save into a file that holds a byte order
