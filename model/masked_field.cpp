@@ -62,6 +62,19 @@ void Masked_Field::set_design_text(std::string_view text) {
     m_places = layout(text);
 }
 
+void Masked_Field::replace_by_operator(Places places) {
+    // The operator edits what the field shows: at its end, a place that shows the unfilled
+    // character is an unfilled place whatever the program had put there, so an edit never leaves
+    // a text that reads back with blanks the operator cannot see.
+    if (!m_mask.full_length)
+        for (auto place = places.rbegin(); place != places.rend(); ++place) {
+            if (*place && **place != m_mask.unfilled_char)
+                break;
+            place->reset();
+        }
+    replace(std::move(places));
+}
+
 bool Masked_Field::type_char(std::size_t place, char c, std::size_t selected) {
     if (c < '0' || c > '9' || place >= m_places.size())
         return false;
@@ -69,7 +82,7 @@ bool Masked_Field::type_char(std::size_t place, char c, std::size_t selected) {
     for (std::size_t i = place; i < std::min(place + selected, next.size()); ++i)
         next[i].reset();
     next[place] = c;
-    replace(std::move(next));
+    replace_by_operator(std::move(next));
     return true;
 }
 
@@ -77,7 +90,7 @@ void Masked_Field::clear_places(std::size_t first, std::size_t count) {
     Places next = m_places;
     for (std::size_t i = first; i < std::min(first + count, next.size()); ++i)
         next[i].reset();
-    replace(std::move(next));
+    replace_by_operator(std::move(next));
 }
 
 } // namespace corvane

@@ -38,7 +38,9 @@ public:
     // A digit typed over a selection of `selected` places from `place` on empties them first, in
     // the same change.
     bool type_char(std::size_t place, char c, std::size_t selected = 0);
-    // Deleting leaves unfilled places.
+    // Deleting leaves unfilled places. After either edit the shown text decides what reads back:
+    // trailing places that show the unfilled character are unfilled, even where the program had
+    // put that character there.
     void clear_places(std::size_t first, std::size_t count);
 
     const Edit_Mask& mask() const { return m_mask; }
@@ -54,6 +56,7 @@ private:
     using Places = std::vector<std::optional<char>>;
     Places layout(std::string_view text) const;
     void replace(Places places);
+    void replace_by_operator(Places places);
 
     Edit_Mask m_mask;
     Error_Sink& m_errors;

@@ -188,6 +188,40 @@ TEST(Masked_Field,
     }
 }
 
+// After an operator's edit, trailing places that show the unfilled character read back as
+// unfilled, whatever the program had put there: the operator cannot see the difference.
+TEST(Masked_Field, after_an_operator_edit_the_shown_text_decides_what_reads_back) {
+    struct Case {
+        const char* mask;
+        const char* assigned; // from a phone or a file
+        const char* edit;
+        std::size_t place;
+        std::string shown_after;
+        std::string text_after;
+    };
+    const Case cases[] = {
+        {number5, "1 8", "Delete", 2, "1    ", "1"}, // the blank is now a trailing gap
+        {number5, "15 ", "type 3", 0, "35   ", "35"},
+        {number5, " 7", "Delete", 1, "     ", ""},
+        {number5, "1 8", "type 9", 3, "1 89 ", "1 89"},    // a gap between digits reads as a blank
+        {telephone, "12*", "Delete", 1, "1********", "1"}, // a '*' byte looks like a gap
+        {telephone, "1*2", "type 5", 0, "5*2******", "5*2"}, // not at the end: kept
+        {flag, "1 0", "Delete", 0, "**0*****", "  0     "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " '" + c.assigned + "' " + c.edit);
+        Field_Fixture f(c.mask);
+        f.field.assign(c.assigned);
+        if (std::string(c.edit) == "Delete")
+            f.field.clear_places(c.place, 1);
+        else
+            EXPECT_TRUE(f.field.type_char(c.place, c.edit[5]));
+        EXPECT_EQ(f.field.shown_text(), c.shown_after);
+        EXPECT_EQ(f.field.text(), c.text_after);
+        EXPECT_EQ(f.runs, 2);
+    }
+}
+
 TEST(Masked_Field, a_program_assignment_that_shows_the_same_text_runs_nothing) {
     Field_Fixture f(number5);
     f.field.assign("15");

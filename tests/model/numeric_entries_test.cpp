@@ -78,3 +78,13 @@ TEST(Numeric_Entries, deleting_the_blank_of_a_value_read_from_the_sim_shows_no_s
     EXPECT_EQ(f.sink.errors.size(), 1u);
     EXPECT_EQ(f.form.entry(88), "8 0");
 }
+
+TEST(Numeric_Entries, deleting_the_digit_after_a_blank_read_from_the_sim_leaves_the_digit_before) {
+    Started_Form f;
+    f.form.assign(86, "1 8"); // as a read of +CPBR: 86,"1 8",129,"" assigns it
+    ASSERT_EQ(f.sink.errors.size(), 1u);
+    f.form.delete_in(86, 2, 1); // Delete on place 3: the blank before it now ends the text
+    EXPECT_EQ(f.form.entry(86), "1") << "what Write SIM sends";
+    EXPECT_EQ(f.sink.errors.size(), 1u) << f.sink.errors.back();
+    EXPECT_EQ(f.form.radio_group(12).item_index(), 0) << "the value 1 ran the entry's rule";
+}
