@@ -3,30 +3,32 @@
 #include "app/program.h"
 #include "app/program_arguments.h"
 #include "app/program_console.h"
-#include "link/ending_signals.h"
+#include "ui/window_loop.h"
+
+#include <QTimer>
 
 #include <iostream>
+#include <variant>
 
 int main(int argc, char** argv) {
     if (argc > 1)
         corvane::answer_in_parent_console();
-    if (auto code = corvane::answer_help_or_version({argv + 1, argv + argc}, std::cout))
+    QStringList before_qt;
+    for (int i = 1; i < argc; ++i)
+        before_qt << QString::fromLocal8Bit(argv[i]);
+    if (auto code = corvane::answer_help_or_version(before_qt, std::cout))
         return *code;
-    // The application object takes Qt's own arguments out of argc and argv.
+    // The application object takes Qt's own arguments out of argc and argv, and has the others
+    // as the system gave them (on Windows in full Unicode, whatever the code page).
     corvane::Corvane_Application application(argc, argv);
-    if (auto code = corvane::refuse_other_arguments({argv + 1, argv + argc}, std::cerr))
+    const auto file = corvane::file_argument(QCoreApplication::arguments().mid(1), std::cerr);
+    if (const int* code = std::get_if<int>(&file))
         return *code;
     corvane::Program program;
-    // Asked to end by a signal, the program ends as when its window is closed, so that the port
-    // is closed and its lock file removed: a running operation finishes first, and a batch stops
-    // at the entry in hand.
-    const corvane::Ending_Signals ending([&program](int) {
-        program.Form1().close();
-        QCoreApplication::quit();
-    });
-    // Closing the main window ends the program, even with the settings dialog still open.
-    QObject::connect(&program.Form1(), &corvane::TForm1::closed, &application,
-                     &QCoreApplication::quit, Qt::QueuedConnection);
-    program.Form1().show();
-    return application.exec();
+    if (const QString name = std::get<QString>(file); !name.isEmpty()) {
+        // Once the window is on the screen, so that an error box stands over it.
+        QTimer::singleShot(0, &program.Form1(),
+                           [&program, name] { program.Form1().load_file(name); });
+    }
+    return corvane::run_main_window(program.Form1());
 }

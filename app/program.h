@@ -2,14 +2,13 @@
 #pragma once
 
 #include "demo_port/demo_line.h"
-#include "link/port_opener.h"
 #include "ui/about_box.h"
 #include "ui/error_box.h"
 #include "ui/link_port_switch.h"
 #include "ui/main_window.h"
 #include "ui/program_state.h"
 #include "ui/settings_dialog.h"
-#include "ui/window_trace.h"
+#include "ui/window_ports.h"
 
 #include <filesystem>
 #include <functional>
@@ -43,11 +42,10 @@ private:
     Beeper& m_beeper;
     // The "DEMO" port's phone, one for the whole run; it outlives the port that may reach it.
     Demo_Phone m_demo_phone;
-    Port_Opener m_ports;
-    // Before the port, whose lines write to it.
-    Window_Trace m_trace;
+    // Before the port, whose lines write to their trace.
+    Window_Ports m_ports;
     Program_State m_state;
-    Link_Port_Switch m_port{m_state.port, m_ports};
+    Link_Port_Switch m_port{m_state.port, m_ports.opener()};
     TForm1 m_form1;
     TForm2 m_form2;
     TAboutBox m_about_box;

@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <optional>
 #include <ostream>
-#include <string>
-#include <vector>
+#include <variant>
 
 namespace corvane {
 
-// The window program takes no arguments of its own but --help and --version. They are answered
-// before the application object exists, so they need no display: the text goes to `out` and the
-// result is the exit code. For any other line, nullopt.
-std::optional<int> answer_help_or_version(const std::vector<std::string>& args, std::ostream& out);
+// The window program's command line: at most one *.sim file, which it loads at start-up as File >
+// Load does (a file manager starts it so), and --help and --version.
 
-// Once Qt has taken its own arguments (-platform, -style, -session, ...), whatever is left is a
-// mistake: it is told on `err` in one line with a hint, and the result is the exit code 2.
-std::optional<int> refuse_other_arguments(const std::vector<std::string>& args, std::ostream& err);
+// --help and --version are answered before the application object exists, so they need no
+// display: the text goes to `out` and the result is the exit code. For any other line, nullopt.
+std::optional<int> answer_help_or_version(const QStringList& args, std::ostream& out);
+
+// Once Qt has taken its own arguments (-platform, -style, -session, ...) out of `args`: the file
+// to load (empty: none), or the exit code 2 of a mistake, told on `err` in one line with a hint.
+std::variant<QString, int> file_argument(const QStringList& args, std::ostream& err);
 
 } // namespace corvane

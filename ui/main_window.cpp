@@ -413,9 +413,16 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Load1Click() {
-    if (auto name = choose_file(*OpenDialog1, m_last_loaded)) {
-        show_notice(load_config_file(m_model.record(), QFile::encodeName(*name).toStdString()));
-    }
+    if (auto name = choose_file(*OpenDialog1, m_last_loaded))
+        load_file(*name);
+}
+
+void TForm1::load_file(const QString& name) {
+    m_last_loaded = name;
+    m_last_folder = QFileInfo(name).absolutePath();
+    guarded([&] {
+        show_notice(load_config_file(m_model.record(), QFile::encodeName(name).toStdString()));
+    });
 }
 
 void TForm1::Save1Click() {

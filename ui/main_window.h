@@ -87,6 +87,9 @@ public:
     void Btn_Send_Click();
     void Btn_Erase_Click();
     void load_backup_click();
+    // Loads `name` into the fields as Load does with a file chosen in its dialog, with the same
+    // errors and notices, and offers it in that dialog next.
+    void load_file(const QString& name);
     void compare_click();
     void backup_before_write_click();
     void program_batch_click();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Corvane_Programmer's own arguments: --help and --version answer without a display, Qt's own
-// arguments reach Qt, and anything else is refused before a window opens.
+// arguments reach Qt, one file is taken, and anything else is refused before a window opens.
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/temp_folder.h"
@@ -40,15 +40,16 @@ TEST_F(Window_Program_Without_Display, help_and_version_answer_on_standard_outpu
     EXPECT_EQ(version.out, "Corvane_Programmer 6.74\n");
     EXPECT_EQ(version.err, "");
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, {"-h"}, {"-platform", "offscreen", "--help"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"-h"},
+                                                 {"-platform", "offscreen", "--help"},
+                                                 {"unit.sim", "--bogus", "-h"}}) {
         const Result help = run_programmer(args);
         EXPECT_EQ(help.code, 0) << help.err;
         EXPECT_EQ(help.err, "");
-        EXPECT_TRUE(help.out.starts_with("usage: Corvane_Programmer [--help | --version]\n"))
-            << help.out;
-        for (const char* part : {"--version", "Corvane_Programmer.ini", "~/.config/corvane/",
-                                 "man Corvane_Programmer"})
+        EXPECT_TRUE(help.out.starts_with("usage: Corvane_Programmer [FILE.sim]\n")) << help.out;
+        for (const char* part : {"--version", "File > Load", "Corvane_Programmer.ini",
+                                 "~/.config/corvane/", "man Corvane_Programmer"})
             EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
 }
@@ -62,8 +63,9 @@ TEST_F(Window_Program_Without_Display,
     const Case cases[] = {
         {{"-platform", "offscreen", "--bogus"}, "unknown option --bogus"},
         {{"--platform", "offscreen", "-x"}, "unknown option -x"},
-        {{"-platform", "offscreen", "-style", "fusion", "unit.sim"},
-         "unexpected argument 'unit.sim'"},
+        {{"-platform", "offscreen", "unit.sim", "--bogus=1"}, "unknown option --bogus=1"},
+        {{"-platform", "offscreen", "-style", "fusion", "unit.sim", "other.sim"},
+         "unexpected argument 'other.sim'"},
     };
     for (const auto& c : cases) {
         const Result r = run_programmer(c.args);
