@@ -12,13 +12,25 @@ namespace corvane {
 
 namespace {
 
-Appended_File open_log(const std::filesystem::path& file) {
+// `open` with its failures in the words a station shows.
+template <class Open> auto opened_log(const std::filesystem::path& file, Open open) {
     try {
-        return Appended_File(file);
+        return open();
     } catch (const Not_Regular_File& e) {
         throw Error(file.string() + ": Not a regular file (" + e.kind() + ")");
     } catch (const std::system_error& e) {
         throw Error(file.string() + ": " + io_error_text(e.code().value(), file));
+    }
+}
+
+Station_Log_Lock lock_log(const std::filesystem::path& file) {
+    try {
+        return opened_log(file, [&] { return Station_Log_Lock(file); });
+    } catch (const Log_Held_Elsewhere& held) {
+        throw Error(file.string() + ": another station is using this log" +
+                    (held.holder.empty() ? "" : " (" + held.holder + ")") +
+                    ". A log takes one station at a time: let that one end, or choose another "
+                    "log for this one");
     }
 }
 
@@ -64,7 +76,9 @@ std::string log_time(std::chrono::system_clock::time_point time) {
     return text;
 }
 
-Station_Log::Station_Log(const std::filesystem::path& file) : m_path(file), m_file(open_log(file)) {
+Station_Log::Station_Log(const std::filesystem::path& file)
+    : m_path(file), m_lock(lock_log(file)),
+      m_file(opened_log(file, [&] { return Appended_File(file); })) {
     const std::string& text = m_file.opening_text();
     if (!text.empty() && text.back() != '\n')
         throw Error(file.string() +

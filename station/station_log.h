@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "station/station_log_lock.h"
 #include "storage/appended_file.h"
 
 #include <chrono>
@@ -33,11 +34,14 @@ std::string log_time(std::chrono::system_clock::time_point time);
 // The log of a station, a CSV file with the header time,unit,iccid,port,result,detail and one
 // line per SIM event. A log that is there already is carried on: its units logged ok are done,
 // their SIMs known. Lines are only ever appended, each on the disk before append returns; lanes
-// append from threads of their own and their lines never mix.
+// append from threads of their own and their lines never mix. One station at a time holds a log,
+// for as long as this object lives: two stations on one log would both program a unit that it
+// does not have yet.
 class Station_Log {
 public:
-    // A file that cannot be opened or written, or that is no station log (another header, a
-    // broken line), is a corvane::Error naming it: nothing is appended to it then.
+    // A file that cannot be opened or written, that is no station log (another header, a broken
+    // line) or that another station holds, is a corvane::Error naming it: nothing is appended to
+    // it then.
     explicit Station_Log(const std::filesystem::path& file);
 
     void append(const Log_Line& line); // a failure is a corvane::Error
@@ -53,6 +57,7 @@ private:
     void append_text(const std::string& text);
 
     std::filesystem::path m_path;
+    Station_Log_Lock m_lock; // before the file is read
     Appended_File m_file;
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_unit_of_sim;

@@ -5,9 +5,14 @@
 #include "station/csv_table.h"
 #include "station/sim_identity.h"
 #include "station/station_log.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -148,4 +153,66 @@ TEST(Station_Log, carries_on_from_an_earlier_log_and_refuses_a_foreign_file) {
     write_bytes(dir / "cut.csv", "time,unit,iccid,port,result,detail\n2026-12-16T18:42:30Z,Al");
     EXPECT_THROW(Station_Log(dir / "cut.csv"), Error);
     EXPECT_EQ(read_bytes(dir / "notes.csv"), "name,phone\nAlpha,612\n");
+}
+
+// Two stations on one log would both program a unit it does not have yet: the second is refused
+// with the first one named, by whatever name it reaches the file and whoever runs it, until the
+// first one ends, however it ends.
+TEST(Station_Log, one_station_at_a_time_with_the_other_named) {
+    Temp_Folder dir;
+    const fs::path log = dir / "units-log.csv";
+    fs::create_symlink(log, dir / "link.csv");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::close(ready[0]);
+        try {
+            Station_Log held(log);
+            fs::permissions(log, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                     ~fs::perms::others_exec);
+            [[maybe_unused]] ssize_t written = ::write(ready[1], "r", 1);
+            for (;;)
+                ::pause();
+        } catch (...) {
+            ::_exit(1);
+        }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the first station could not take its log";
+    ::close(ready[0]);
+    fs::create_hard_link(log, dir / "hard.csv");
+
+    // "…: another station is using this log (station_tests, process 4242). …"
+    const auto names_the_first = [&](const std::string& error, const fs::path& name) {
+        const std::string process = ", process " + std::to_string(first) + ")";
+        return error.starts_with(name.string() + ": another station is using this log (") &&
+               error.find(process) != std::string::npos;
+    };
+    for (const char* name : {"units-log.csv", "link.csv", "hard.csv"}) {
+        try {
+            Station_Log second(dir / name);
+            ADD_FAILURE() << name << " was taken by a second station";
+        } catch (const Error& e) {
+            EXPECT_TRUE(names_the_first(e.what(), dir / name)) << e.what();
+        }
+    }
+    const Child_Outcome other_user = run_in_child(
+        true, [] {}, [&] { Station_Log second(dir / "link.csv"); });
+    EXPECT_TRUE(names_the_first(other_user.error, dir / "link.csv")) << other_user.error;
+
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    Station_Log after_the_kill(dir / "link.csv");
+    EXPECT_EQ(read_bytes(log), std::string(Station_Log::header) + "\n");
+    try {
+        Station_Log second(log);
+        ADD_FAILURE() << "a second log in the same process";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("process " + std::to_string(::getpid()) + ")"),
+                  std::string::npos)
+            << e.what();
+    }
 }
