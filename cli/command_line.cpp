@@ -176,8 +176,9 @@ commands:
 
 Every successful read (read, verify) keeps what the SIM held as a backup in
 )") + backups_folder_in_words() +
-           R"(; the newest 200
-are kept. A backup that cannot be written is reported and the command goes on.
+           R"(.
+The newest 200 are kept. A backup that cannot be written is reported and the
+command goes on.
 
 options (defaults from the window's settings file, Corvane_Programmer.ini):
   --port PORT        )" +

@@ -87,12 +87,16 @@ void take_place(const fs::path& target, const fs::path& replacement, bool replac
             throw_last_windows_error();
         // Made by another program meanwhile: replaced as any other file.
     }
-    const Access_List rights(target);
-    rights.give_to(replacement);
-    if (!ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+    // ReplaceFileW takes whole paths only: a name relative to the current folder is refused as
+    // an invalid file name.
+    const fs::path old_file = fs::absolute(target);
+    const fs::path new_file = fs::absolute(replacement);
+    const Access_List rights(old_file);
+    rights.give_to(new_file);
+    if (!ReplaceFileW(old_file.c_str(), new_file.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                       nullptr, nullptr))
         throw_last_windows_error();
-    rights.give_to(target);
+    rights.give_to(old_file);
 }
 
 } // namespace

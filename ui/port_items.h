@@ -17,7 +17,8 @@ struct Port_Item {
 };
 
 // The port box's items: the four classic ports, the simulated phone, then this machine's other
-// ports as "path label". The simulated phone comes before the machine's ports, however many there
+// ports as "path label" (the machine's own COM1 to COM4, as Windows lists them, are the classic
+// ones). The simulated phone comes before the machine's ports, however many there
 // are, so that it is in sight whenever the list opens.
 std::vector<Port_Item> port_items(const std::vector<Machine_Port>& ports);
 

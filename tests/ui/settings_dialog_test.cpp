@@ -310,6 +310,17 @@ TEST(Port_Items, the_simulated_phone_comes_after_the_classic_ports_and_before_th
     EXPECT_EQ(items[5].description, "Maker: FTDI\nProduct: FT232R USB UART\nDevice: /dev/ttyUSB0");
 }
 
+TEST(Port_Items, a_classic_port_that_the_machine_lists_too_is_listed_once) {
+    const auto items = port_items({{"COM1", "", "Device: \\\\.\\COM1"},
+                                   {"COM4", "Communications Port (COM4)", "Device: \\\\.\\COM4"},
+                                   {"COM12", "", "Device: \\\\.\\COM12"}});
+    QStringList texts;
+    for (const Port_Item& item : items)
+        texts << item.text;
+    EXPECT_EQ(texts, (QStringList{"COM1 3F8h", "COM2 2F8h", "COM3 3E8h", "COM4 2E8h",
+                                  "DEMO simulated phone", "COM12"}));
+}
+
 namespace {
 
 // The settings dialog on the real link, with the machine's adapters in a folder of device links
