@@ -15,8 +15,8 @@ packages=(
     fonts-dejavu-core fonts-liberation fonts-comic-neue
     desktop-file-utils appstream man-db
 )
-# Only the package step needs these.
-package_tools=(lintian file devscripts)
+# Only the package step needs these (Debian's package tools and debian/control's Build-Depends).
+package_tools=(lintian file devscripts debhelper fakeroot)
 # Only the Windows steps need these: the cross compiler, GoogleTest's source, NSIS, zip, Wine, and
 # dpkg-source for building Qt from Debian's source; xdotool and imagemagick for the window's test.
 windows_tools=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest nsis zip dpkg-dev
@@ -65,33 +65,27 @@ test)
     ;;
 package)
     install_missing "${package_tools[@]}"
-    # The same sources give the same package: every time stamp is the last commit's.
-    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
-    fi
-    export SOURCE_DATE_EPOCH
-    # Debian's hardening flags, as a Debian package build takes them, without debugging
-    # information: the package ships stripped programs, and the build id that stripping keeps is
-    # a hash of that information, which names the folder the package was built in.
-    flags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | sed 's/\(^\| \)-g\( \|$\)/\1/')
-    flags="$flags $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
-    # Newer dpkg adds this one on amd64 by itself; Debian 12's compiler has it.
-    flags="$flags -fstack-clash-protection"
-    ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
-    # Only what the package ships: no tests, no benchmarks.
-    build build-package -DCORVANE_TESTS=OFF -DCMAKE_BUILD_TYPE=None \
-        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
-    (cd build-package && cpack)
-    deb=$(cd build-package && ls corvane_*.deb)
-    mv -f "build-package/$deb" .
-    # lintian refuses a package with errors or warnings, pedantic notes included.
-    lintian --pedantic --fail-on error,warning,pedantic "$deb"
+    version=$(dpkg-parsechangelog -S Version)
+    # dpkg-buildpackage packs the whole folder it runs in as the source package and writes the
+    # package beside it: it runs on the last commit's sources alone, in a folder of its own. The
+    # same sources give the same package: every time stamp is the changelog's, and the folder's
+    # name is mapped away.
+    rm -rf build-package
+    mkdir -p "build-package/corvane-$version"
+    git archive --format=tar HEAD | tar -xf - -C "build-package/corvane-$version"
+    # Debian's build runs with a home of its own; the compiler cache stays the user's.
+    CCACHE_DIR=$(ccache -k cache_dir)
+    export CCACHE_DIR
+    (cd "build-package/corvane-$version" && dpkg-buildpackage -us -uc -j"$(nproc)")
+    deb=corvane_${version}_$(dpkg --print-architecture).deb
+    cp -f "build-package/$deb" .
+    # lintian refuses a package with errors or warnings, pedantic notes included, in the source
+    # package as in the programs'.
+    lintian --pedantic --fail-on error,warning,pedantic "build-package/corvane_${version}_$(dpkg --print-architecture).changes"
     # Control-flow marking needs a C library start-up built for it, which Debian 12 does not ship
     # (its own programs fail that check too).
-    hardening-check --quiet --nocfprotection build-package/bin/corvane build-package/bin/Corvane_Programmer
-    # The simulated phone copies only into buffers whose size is known at run time, which the
-    # source fortification cannot check; the other protections hold for it too.
-    hardening-check --quiet --nocfprotection --nofortify build-package/bin/phone-sim
+    dpkg-deb -x "$deb" build-package/installed
+    hardening-check --quiet --nocfprotection build-package/installed/usr/bin/*
     echo "Built $deb: install it with  apt install ./$deb"
     ;;
 windows | windows-test)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows installer (NSIS) and the portable zip from a Windows build.
+# The Windows installer (NSIS, 64-bit) and the portable zip from a Windows build.
 # usage: scripts/windows-package.sh BUILD_DIR QT_PREFIX VERSION
 set -euo pipefail
 build=$1 qt=$2 version=$3

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Lays the Windows programs out in a folder of their own with everything they need beside them:
-# the Qt libraries, the Windows platform plugin and style, and the MinGW-w64 runtime.
+# the Qt libraries, the Windows platform plugin and style, the MinGW-w64 runtime, and the licence
+# (with Windows line ends, for Notepad and the installer's licence page).
 # usage: scripts/windows-stage.sh BUILD_DIR QT_PREFIX TARGET_DIR
 set -euo pipefail
 build=$1 qt=$2 target=$3
@@ -23,6 +24,7 @@ for dll in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.
     cp "$(find_dll "$dll")" "$target/"
 done
 cp "$qt/plugins/platforms/qwindows.dll" "$target/platforms/"
+sed 's/$/\r/' LICENSE >"$target/LICENSE.txt"
 if [ -f "$qt/plugins/styles/qwindowsvistastyle.dll" ]; then
     cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$target/styles/"
 fi
