@@ -688,6 +688,9 @@ TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
         std::function<void(Phone_Options&)> configure;
         int code;        // of the first write; 0: write, verify, read and erase all succeed
         std::string err; // what standard error says when it fails
+        // The answer limit: a late answer that must be waited for gets one it cannot miss
+        // however busy the machine.
+        std::string timeout = "300";
     };
     const Dialect dialects[] = {
         {"plain", [](Phone_Options&) {}, 0, ""},
@@ -701,7 +704,7 @@ TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
          [](Phone_Options& o) { o.echo = false, o.entries_after_ok = 30ms; }, 0, ""},
         {"an empty number deletes", [](Phone_Options& o) { o.empty_number_deletes = true; }, 0, ""},
         {"a slow location within the limit",
-         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 150ms; }, 0, ""},
+         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 150ms; }, 0, "", "30000"},
         {"a slow location past the limit",
          [](Phone_Options& o) { o.late_location = 85, o.late_delay = 900ms; }, 4,
          "No answer to AT+CPBW=85,\"4711\" (entry 85) within 0.3 s."},
@@ -716,19 +719,20 @@ TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
         Phone_Options options;
         d.configure(options);
         Pty_Phone phone(options);
-        Result written = run_corvane(with({"write", unit}, port_options(phone)));
+        const std::vector<std::string> port{"--port", phone.path(), "--timeout", d.timeout};
+        Result written = run_corvane(with({"write", unit}, port));
         EXPECT_EQ(written.code, d.code) << written.err;
         if (d.code != 0) {
             EXPECT_NE(written.err.find(d.err), std::string::npos) << written.err;
             continue;
         }
         EXPECT_EQ(written.err, "");
-        Result verified = run_corvane(with({"verify", unit}, port_options(phone)));
+        Result verified = run_corvane(with({"verify", unit}, port));
         EXPECT_EQ(verified.code, 0) << verified.out << verified.err;
-        Result read = run_corvane(with({"read", back}, port_options(phone)));
+        Result read = run_corvane(with({"read", back}, port));
         EXPECT_EQ(read.code, 0) << read.err;
         EXPECT_EQ(read_bytes(back), sim_file(configuration));
-        Result erased = run_corvane(with({"erase"}, port_options(phone)));
+        Result erased = run_corvane(with({"erase"}, port));
         EXPECT_EQ(erased.code, 0) << erased.err;
         EXPECT_EQ(phone.phonebook().used(), 0u);
     }

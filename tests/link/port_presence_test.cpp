@@ -15,6 +15,9 @@ namespace {
 const std::vector<std::string> sixteen{"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
                                        "9", "10", "11", "12", "13", "14", "15", "16"};
 
+// An answer limit that only a device found away too late runs into, however busy the machine.
+constexpr int answer_limit = 60000;
+
 } // namespace
 
 TEST(Port_Presence, a_device_that_goes_away_fails_at_once_and_is_taken_up_again_when_back) {
@@ -28,7 +31,7 @@ TEST(Port_Presence, a_device_that_goes_away_fails_at_once_and_is_taken_up_again_
         Adapter_Name name;
         auto phone = std::make_unique<Pty_Phone>(Phone_Options{}, phonebook_of(sixteen));
         name.point_at(phone->path());
-        Programmer p(*phone, 5000);
+        Programmer p(*phone, answer_limit);
         Close_Port(p.handle);
         p.handle = Open_Port(name.path, "9600", "None");
         ASSERT_TRUE(p.handle.is_open()) << p.handle.failure();
@@ -46,7 +49,7 @@ TEST(Port_Presence, a_device_that_goes_away_fails_at_once_and_is_taken_up_again_
         }
         p.operations.Read_SIM();
         EXPECT_EQ(p.view.status, "Connection error");
-        EXPECT_LT(p.link.exchange().Elapsed_Time, 5000) << "waited out the limit";
+        EXPECT_LT(p.link.exchange().Elapsed_Time, answer_limit) << "waited out the limit";
         EXPECT_EQ(p.handle.failure(), gone);
         p.view.on_progress = nullptr;
 

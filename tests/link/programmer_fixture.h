@@ -2,7 +2,6 @@
 #pragma once
 
 #include "tests/link/pty_phone.h"
-#include "tests/support/cpu_time.h"
 #include "tests/support/phonebooks.h"
 #include "tests/support/programmer.h"
 
@@ -40,9 +39,4 @@ inline void expect_first_entries_done(const Programmer& program, const Phonebook
     }
     EXPECT_EQ(program.entries(), fields);
     EXPECT_EQ(numbers_in(book), phone);
-}
-
-// The CPU time of the whole test program so far.
-inline std::chrono::milliseconds cpu_time() {
-    return std::chrono::milliseconds(static_cast<long long>(cpu_ms()));
 }

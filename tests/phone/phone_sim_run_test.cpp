@@ -106,9 +106,9 @@ TEST(Phone_Sim_Run, a_location_late_once_and_the_echo_after_a_reopening_reach_th
     EXPECT_EQ(talk(fd, "AT+CPBR=85\r\nAT+CPBR=86\r\n", "86\r\n\r\nOK\r\n"),
               "AT+CPBR=85\r\n\r\nOK\r\nAT+CPBR=86\r\n\r\nOK\r\n");
     EXPECT_GE(Clock::now() - sent, 1000ms);
-    sent = Clock::now();
+    // That it is late only once is the phone's own rule (see phone_dialects_test.cpp): a time
+    // taken here would measure the machine as much.
     EXPECT_EQ(talk(fd, "AT+CPBW=85,\"1\"\r\n", "OK\r\n"), "AT+CPBW=85,\"1\"\r\n\r\nOK\r\n");
-    EXPECT_LT(Clock::now() - sent, 1000ms) << "late only once";
     close(fd);
 
     fd = open(sim.device().c_str(), O_RDWR | O_NOCTTY);

@@ -19,10 +19,12 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace corvane;
@@ -132,10 +134,9 @@ public:
             Threaded_Phone& phone = phone_of(phones, *line);
             if (on_event)
                 on_event(phone, *line);
-            if (m_through_empty_slot) {
-                // Long enough for the station to see the slot empty.
+            if (m_until_slot_seen_empty) {
                 phone.with_phone([](Simulated_Phone& p) { p.take_sim_out(); });
-                std::this_thread::sleep_for(700ms);
+                m_until_slot_seen_empty(*line);
             }
             phone.with_phone([](Simulated_Phone& p) { p.put_next_sim_in(); });
         }
@@ -152,8 +153,10 @@ public:
 
     Temp_Folder m_dir;
     std::vector<std::string> m_extra_args;
-    bool m_through_empty_slot = false; // each SIM taken out a while before the next goes in
-    std::string m_port;                // the one phone's port by another name, such as a link to it
+    // Each SIM taken out before the next goes in: called with the SIM's event once it is out, to
+    // wait until the station has seen the slot empty.
+    std::function<void(const std::string& event)> m_until_slot_seen_empty;
+    std::string m_port; // the one phone's port by another name, such as a link to it
     int m_err_fd = -1;
 
 private:
@@ -172,6 +175,68 @@ std::unique_ptr<Threaded_Phone> phone_with(std::vector<Sim_Card> cards,
     phone->with_phone([&](Simulated_Phone& p) { p.load_tray(std::move(cards)); });
     return phone;
 }
+
+// The terminal the station's standard error goes to, as the installer's screen: read all along,
+// so that the station never waits for it, and kept whole, so that the test can wait for what the
+// station tells the installer.
+class Installer_Screen {
+public:
+    Installer_Screen() = default;
+    ~Installer_Screen() { close_and_read_the_rest(); }
+
+    // For the station's standard error.
+    int err_fd() const { return m_err; }
+    std::string shown() {
+        const std::lock_guard lock(m_mutex);
+        return m_shown;
+    }
+    // Waits until the station has seen the slot empty (or the modem away) since it told the
+    // installer to remove the SIM of `unit`.
+    bool shows_empty_slot_after(const std::string& unit) {
+        for (auto end = std::chrono::steady_clock::now() + 60s;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms)) {
+            const std::string text = shown();
+            const std::size_t removed = text.find("Remove the SIM: unit " + unit + " ");
+            if (removed != std::string::npos &&
+                text.find("Insert the next SIM", removed) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    // Once the station has ended: reads what it left on the terminal, to the last byte.
+    void close_and_read_the_rest() {
+        if (m_err >= 0)
+            ::close(std::exchange(m_err, -1));
+        m_ended = true;
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+
+private:
+    void read() {
+        char buffer[512];
+        for (;;) {
+            pollfd p{m_terminal.master(), POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) {
+                if (m_ended)
+                    return; // nothing left to read
+                continue;
+            }
+            const ssize_t n = ::read(m_terminal.master(), buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            const std::lock_guard lock(m_mutex);
+            m_shown.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    Pseudo_Terminal m_terminal;
+    int m_err = ::open(m_terminal.device_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    std::mutex m_mutex;
+    std::string m_shown;
+    std::atomic<bool> m_ended = false;
+    std::thread m_reader{[this] { read(); }};
+};
 
 std::vector<Sim_Card> cards_of(Threaded_Phone& phone) {
     return phone.with_phone([](Simulated_Phone& p) { return p.tray(); });
@@ -378,6 +443,9 @@ TEST(Station, a_modem_unplugged_and_plugged_in_again_goes_on_with_the_next_sim) 
     const fs::path link = batch.m_dir / "usb-modem-if00";
     fs::create_symlink(first->path(), link);
     batch.m_port = link.string();
+    Installer_Screen screen; // where the station says it found the modem away
+    const Scoped_Variable term("TERM", "xterm");
+    batch.m_err_fd = screen.err_fd();
 
     const Station_Run run =
         batch.run({first.get()}, [&](Threaded_Phone& phone, const std::string&) {
@@ -385,7 +453,7 @@ TEST(Station, a_modem_unplugged_and_plugged_in_again_goes_on_with_the_next_sim) 
                 return;
             phone.hang_up();
             fs::remove(link);
-            std::this_thread::sleep_for(700ms); // long enough for the station to find it away
+            EXPECT_TRUE(screen.shows_empty_slot_after("Alpha")) << screen.shown();
             second = phone_with(second_cards);
             fs::create_symlink(second->path(), link);
         });
@@ -489,36 +557,24 @@ TEST(Station, on_a_terminal_it_rings_and_says_what_to_do_next) {
     Batch batch("unit,81\nAlpha,611111111\nBravo,622222222\n");
     auto phone = phone_with(tray_of(2));
     const Scoped_Variable term("TERM", "xterm");
-    const Pseudo_Terminal terminal;
-    const int err = open(terminal.device_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(err, 0);
-    // The terminal is read all along, so that the station never waits for it.
-    std::string shown;
-    std::atomic<bool> ended = false;
-    std::thread reader([&] {
-        char buffer[512];
-        while (!ended) {
-            pollfd p{terminal.master(), POLLIN, 0};
-            if (poll(&p, 1, 20) > 0) {
-                const ssize_t n = read(terminal.master(), buffer, sizeof buffer);
-                if (n > 0)
-                    shown.append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-    });
+    Installer_Screen screen;
+    ASSERT_GE(screen.err_fd(), 0);
     const auto backups_before =
         fs::exists(station_state_home.backups())
             ? std::distance(fs::directory_iterator(station_state_home.backups()),
                             fs::directory_iterator())
             : 0;
     batch.m_extra_args = {"--backup"};
-    batch.m_through_empty_slot = true;
-    batch.m_err_fd = err;
+    batch.m_until_slot_seen_empty = [&](const std::string& event) {
+        // Bravo is the last unit: the station ends rather than look for another SIM.
+        if (event.find("unit Alpha") != std::string::npos) {
+            EXPECT_TRUE(screen.shows_empty_slot_after("Alpha")) << screen.shown();
+        }
+    };
+    batch.m_err_fd = screen.err_fd();
     const Station_Run run = batch.run({phone.get()});
-    close(err);
-    std::this_thread::sleep_for(100ms);
-    ended = true;
-    reader.join();
+    screen.close_and_read_the_rest();
+    const std::string shown = screen.shown();
 
     EXPECT_EQ(run.result.code, 0);
     EXPECT_EQ(run.events.size(), 2u) << run.result.out;

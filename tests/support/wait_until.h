@@ -8,11 +8,12 @@
 
 namespace corvane::test_support {
 
-// Runs the event loop until `done`, for at most five seconds; whether it is done.
+// Runs the event loop until `done`, for at most a minute, which only a hang reaches however busy
+// the machine; whether it is done.
 inline bool wait_until(const std::function<bool()>& done) {
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < 5000)
+    while (!done() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }

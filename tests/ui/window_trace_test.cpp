@@ -3,10 +3,10 @@
 // a file that cannot take it told once while the window works without one.
 #include "cli/cli_session.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/trace_conversation.h"
 #include "tests/ui/program_on_phone.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -16,30 +16,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The trace's lines without their times.
-std::vector<std::string> trace_lines(const fs::path& file) {
-    std::ifstream trace(file, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(trace, line);)
-        lines.push_back(line.size() > 10 ? line.substr(10) : "(cut) " + line);
-    return lines;
-}
-
 const std::vector<std::string> configuration{"612345678", "", "555", "", "4711", "30"};
 
 } // namespace
 
 TEST(Window_Trace, read_sim_writes_the_trace_corvane_writes) {
     const test_support::Temp_Folder traces;
-    std::vector<std::string> window_lines;
-    std::string port;
+    test_support::Trace_Conversation in_window;
     {
         Program_On_Phone setup(book_of(configuration), slow_phone(),
                                "Trace_File=" + (traces / "window.log").string() + "\r\n");
         EXPECT_TRUE(setup.sink.errors.empty());
         setup.run(control<QPushButton>(setup.form(), "Btn_Read_"));
         ASSERT_EQ(setup.form().status_text(), "Reading OK");
-        window_lines = trace_lines(traces / "window.log");
+        in_window = test_support::conversation_of(test_support::read_bytes(traces / "window.log"));
 
         setup.program.reset(); // the window lets go of the port
         std::ostringstream out, err;
@@ -51,10 +41,16 @@ TEST(Window_Trace, read_sim_writes_the_trace_corvane_writes) {
         EXPECT_EQ(run_command(read, setup.folder.path(), out, err, false), Exit_Code::ok)
             << err.str();
     }
-    const std::vector<std::string> corvane_lines = trace_lines(traces / "corvane.log");
-    // The alignment question, the select command, sixteen reads and their answers.
-    EXPECT_GE(window_lines.size(), 2u * 18u);
-    EXPECT_EQ(window_lines, corvane_lines);
+    // The same conversation: the same commands and the same answers in the same order. How the
+    // answers' bytes were split in time, and so cut into the trace's lines, is the phone's and the
+    // machine's doing, not the program's.
+    const auto in_corvane =
+        test_support::conversation_of(test_support::read_bytes(traces / "corvane.log"));
+    // At least the alignment point, the select command and the sixteen reads.
+    EXPECT_GE(in_window.commands.size(), 18u);
+    EXPECT_EQ(in_window.commands, in_corvane.commands);
+    EXPECT_EQ(in_window.answers, in_corvane.answers);
+    EXPECT_EQ(in_window.notes, in_corvane.notes);
 }
 
 TEST(Window_Trace, a_trace_file_that_cannot_be_used_is_told_once_and_the_window_works_without) {
