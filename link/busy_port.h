@@ -10,8 +10,11 @@ namespace corvane {
 
 // Why `device` cannot be had, once another program holds it, in words the user can act on:
 // "/dev/ttyUSB0: in use by another program", with the holder by name and process id where the
-// system tells, as in "(minicom, process 4711)", and on a line of its own the usual remedy when a
-// modem manager, which takes USB modems as they are plugged in, holds it or may hold it.
+// system tells, as in "(minicom, process 4711)", and the lock file it holds the device by, as in
+// "(minicom, process 4711, by the lock file /var/lock/LCK..ttyUSB0)"; a lock file in the way that
+// names no running process is named alone, "(by the lock file /var/lock/LCK..ttyUSB0)". On a line
+// of its own comes the usual remedy when a modem manager, which takes USB modems as they are
+// plugged in, holds it or may hold it.
 //
 // The system tells every user of a serial lock file that names the device by any of its names
 // (see serial_lock_files.h) and of an advisory lock on the device, which this program takes on

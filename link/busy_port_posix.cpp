@@ -24,6 +24,7 @@ constexpr const char* modem_manager = "ModemManager";
 struct Process {
     long id = 0;
     std::string name;
+    std::string lock_file; // the lock file it holds the device by, if that is how
 };
 
 // A running process other than this one, by its id.
@@ -33,7 +34,7 @@ std::optional<Process> other_process(long id) {
     std::string name = program_name(id);
     if (name.empty())
         return std::nullopt; // gone
-    return Process{id, std::move(name)};
+    return Process{id, std::move(name), {}};
 }
 
 std::optional<long> process_id(const fs::path& folder) {
@@ -45,8 +46,21 @@ std::optional<long> process_id(const fs::path& folder) {
 
 std::optional<Process> lock_file_holder(dev_t device, const std::vector<std::string>& folders) {
     for (const Device_Lock& lock : locks_of_device(device, folders))
-        if (auto holder = other_process(lock.process))
-            return holder;
+        if (lock.process != 0)
+            if (auto holder = other_process(lock.process)) {
+                holder->lock_file = lock.path;
+                return holder;
+            }
+    return std::nullopt;
+}
+
+// A lock file of the device that names no live process but keeps it all the same: one that a
+// program holds while it writes it, or one this user may not remove.
+std::optional<std::string> lock_file_in_the_way(dev_t device,
+                                                const std::vector<std::string>& folders) {
+    for (const Device_Lock& lock : locks_of_device(device, folders))
+        if (lock.process == 0 || !process_exists(lock.process))
+            return lock.path;
     return std::nullopt;
 }
 
@@ -102,6 +116,9 @@ std::optional<Process> holder_of(const std::string& device,
         return std::nullopt;
     if (auto holder = lock_file_holder(node.st_rdev, lock_folders))
         return holder;
+    // Whoever else has the device open is not the one a lock file keeps out.
+    if (const auto lock = lock_file_in_the_way(node.st_rdev, lock_folders))
+        return Process{0, {}, *lock};
     if (auto holder = advisory_lock_holder(node))
         return holder;
     return open_file_holder(node.st_rdev);
@@ -111,7 +128,7 @@ std::optional<Process> running(const std::string& name) {
     std::error_code error;
     for (const auto& folder : fs::directory_iterator("/proc", error))
         if (const auto id = process_id(folder.path()); id && program_name(*id) == name)
-            return Process{*id, name};
+            return Process{*id, name, {}};
     return std::nullopt;
 }
 
@@ -133,7 +150,10 @@ std::string busy_port_reason(const std::string& device,
                              const std::vector<std::string>& lock_folders) {
     std::string why = device + ": in use by another program";
     if (const auto holder = holder_of(device, lock_folders)) {
-        why += " (" + holder->name + ", process " + std::to_string(holder->id) + ")";
+        if (holder->id == 0)
+            return why + " (by the lock file " + holder->lock_file + ")";
+        why += " (" + holder->name + ", process " + std::to_string(holder->id) +
+               (holder->lock_file.empty() ? "" : ", by the lock file " + holder->lock_file) + ")";
         if (holder->name == modem_manager)
             why += "\n" + modem_manager_remedy;
         return why;

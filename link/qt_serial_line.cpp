@@ -60,7 +60,7 @@ bool open_port(QSerialPort& port, const std::string& device, const std::string& 
                std::string& why) {
     if (port.open(QIODevice::ReadWrite))
         return true;
-    if (refusal_of(port) == Refusal::locked)
+    if (refusal_of(port) == Refusal::locked) {
         if (const auto stale = stale_lock_of(node)) {
             if (!remove_stale_lock(*stale)) {
                 why = stale_lock_reason(device, *stale);
@@ -69,6 +69,13 @@ bool open_port(QSerialPort& port, const std::string& device, const std::string& 
             if (port.open(QIODevice::ReadWrite))
                 return true;
         }
+        // With no lock file in the way, the serial layer could not write its own.
+        if (refusal_of(port) == Refusal::locked)
+            if (auto unwritable = unwritable_lock_reason(device, node)) {
+                why = std::move(*unwritable);
+                return false;
+            }
+    }
     why = open_failure(device, port);
     return false;
 }

@@ -42,10 +42,20 @@ std::optional<long> lock_file_process(const std::string& path);
 
 struct Device_Lock {
     std::string path; // the lock file
-    long process = 0;
+    long process = 0; // 0: the file names no process (empty, or garbled)
 };
 
 // The lock files in `folders` that lock the character device `number` by any of its names.
 std::vector<Device_Lock> locks_of_device(dev_t number, const std::vector<std::string>& folders);
+
+// Whether a program holds the lock file itself with an advisory lock, as the serial layer does
+// from the moment it creates the file until it lets the port go: the file may not hold the
+// process id yet.
+bool lock_file_in_use(const std::string& path);
+
+// Why this process cannot write the lock file `path` where none is, in the system's words ("File
+// too large", "No space left on device"), found by writing one as the serial layer does and
+// removing it again; nothing when it can, or when a lock file is there.
+std::optional<std::string> why_lock_file_unwritable(const std::string& path);
 
 } // namespace corvane

@@ -6,6 +6,11 @@
 #include <functional>
 #include <string_view>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,11 +85,42 @@ std::vector<Device_Lock> locks_of_device(dev_t number, const std::vector<std::st
             const std::string path = file.path().string();
             if (!names_device(file.path().filename().string(), number))
                 continue;
-            if (const auto id = lock_file_process(path))
-                locks.push_back({path, *id});
+            locks.push_back({path, lock_file_process(path).value_or(0)});
         }
     }
     return locks;
+}
+
+bool lock_file_in_use(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+std::optional<std::string> why_lock_file_unwritable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno == EEXIST ? std::nullopt : std::optional<std::string>(std::strerror(errno));
+    // As long as the serial layer's own: the process id, the program and the machine.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string text = std::to_string(::getpid()) + "\ncorvane\n" + host + "\n";
+    std::optional<std::string> why;
+    for (std::string_view rest = text; !why && !rest.empty();) {
+        const ssize_t count = ::write(fd, rest.data(), rest.size());
+        if (count > 0)
+            rest.remove_prefix(static_cast<std::size_t>(count));
+        else if (count == 0 || errno != EINTR)
+            why = std::strerror(count == 0 ? EIO : errno);
+    }
+    if (!why && ::fsync(fd) != 0)
+        why = std::strerror(errno);
+    ::close(fd);
+    ::unlink(path.c_str());
+    return why;
 }
 
 } // namespace corvane

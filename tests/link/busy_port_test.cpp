@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace corvane;
@@ -26,8 +28,10 @@ namespace {
 
 const std::string in_use = ": in use by another program";
 
-std::string holder_named(const std::string& name, long id) {
-    return " (" + name + ", process " + std::to_string(id) + ")";
+// The holder as the reason names it, with the lock file it holds the device by, if any.
+std::string holder_named(const std::string& name, long id, const std::string& lock_file = "") {
+    return " (" + name + ", process " + std::to_string(id) +
+           (lock_file.empty() ? "" : ", by the lock file " + lock_file) + ")";
 }
 
 // What `ask` answers in a child process run as a user without root's rights.
@@ -78,11 +82,12 @@ TEST(Busy_Port, a_device_held_under_another_name_is_in_use_by_its_holder_by_name
             case Holding::this_test:
                 own = Open_Port(held, "9600", "None");
                 ASSERT_TRUE(own.is_open()) << own.failure();
-                said = holder_named("link_tests", ::getpid());
+                said = holder_named("link_tests", ::getpid(), lock_file_of(names.node));
                 break;
             case Holding::program_like_this_one:
                 said =
-                    holder_named("modem-holder", like_this_one.emplace(held, "modem-holder").id());
+                    holder_named("modem-holder", like_this_one.emplace(held, "modem-holder").id(),
+                                 lock_file_of(names.node));
                 break;
             case Holding::program_with_a_long_name:
                 // Locked and kept for itself alone, with no lock file.
@@ -106,18 +111,26 @@ TEST(Busy_Port, a_lock_file_of_any_name_of_the_device_names_its_process_while_it
     const std::string node_lock = lock_name(locked.device_path());
     const std::string link_lock = lock_name((links / "modem").string());
     const std::string id = std::to_string(holder.id());
-    const std::string named = holder_named("modem-holder", holder.id());
+    const auto named = [&](const std::string& lock) {
+        return holder_named("modem-holder", holder.id(), (locks / lock).string());
+    };
+    // A lock file that names no running process is in the way all the same (the user may not
+    // remove it, or a program is writing it): it is named alone.
+    const auto in_the_way = [&](const std::string& lock) {
+        return " (by the lock file " + (locks / lock).string() + ")";
+    };
     const struct {
         std::string file;
         std::string text; // "self" for the asking process's own id
         std::string said;
     } cases[] = {
-        {node_lock, id + "\nmodem-holder\nhost\n", named},
-        {link_lock, id + "\nmodem-holder\nhost\n", named},
-        {node_lock, "      " + id + " minicom root\n", named},
+        {node_lock, id + "\nmodem-holder\nhost\n", named(node_lock)},
+        {link_lock, id + "\nmodem-holder\nhost\n", named(link_lock)},
+        {node_lock, "      " + id + " minicom root\n", named(node_lock)},
         {node_lock, "self", ""},
-        {node_lock, " 999999999\n", ""},
-        {node_lock, "modem-holder\n", ""},
+        {node_lock, " 999999999\n", in_the_way(node_lock)},
+        {node_lock, "modem-holder\n", in_the_way(node_lock)},
+        {node_lock, "", in_the_way(node_lock)},
         {lock_name(other.device_path()), id + "\n", ""},
     };
     for (const auto& c : cases) {
@@ -156,57 +169,92 @@ TEST(Busy_Port, a_modem_manager_that_holds_or_may_hold_the_device_comes_with_the
 
 namespace {
 
-// Lock files of a process that has ended: the serial layer's own, as a program killed on this
-// machine leaves it, and the older form, here with the program and the user.
-std::vector<std::string> stale_forms() {
+struct Stale_Form {
+    std::string text;
+    std::string whose; // as the reason says it
+};
+
+// Lock files without a live process in them: the serial layer's own, as a program killed on this
+// machine leaves it; the older form, here with the program and the user; and files that name no
+// process at all, as a program killed while it wrote one leaves it, or a user's mistake.
+std::vector<Stale_Form> stale_forms() {
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
-    return {"999999999\nCorvane_Programmer\n" + std::string(host) + "\n",
-            "  999999999 minicom nobody\n"};
+    const std::string ended = " of process 999999999, which has ended";
+    const std::string none = ", which names no process";
+    return {{"999999999\nCorvane_Programmer\n" + std::string(host) + "\n", ended},
+            {"  999999999 minicom nobody\n", ended},
+            {"", none},
+            {"\n\n", none},
+            {"minicom\n", none},
+            {"-4711\n", none}};
 }
 
 } // namespace
 
-TEST(Stale_Lock, a_lock_file_whose_process_has_ended_is_removed_and_the_port_opened) {
-    for (const std::string& form : stale_forms())
-        for (const bool by_link : {false, true}) {
-            Two_Names names;
-            const std::string opened = by_link ? names.link : names.node;
-            // The device is locked by its node's name, whatever name opened it.
-            const std::string lock = lock_file_of(names.node);
-            ASSERT_FALSE(lock.empty());
-            write_bytes(lock, form);
-            hand_to_unprivileged(lock);
-            const auto may_remove = [&] {
-                if (::access(fs::path(lock).parent_path().c_str(), W_OK) != 0)
-                    throw Child_Skip("this user may not remove files from " + lock);
-            };
-            const Child_Outcome outcome =
-                ask_in_child(true, may_remove, [&] { return open_answer(opened); });
-            const bool removed = !fs::exists(lock);
-            fs::remove(lock);
-            if (!outcome.skipped.empty())
-                GTEST_SKIP() << outcome.skipped;
-            EXPECT_EQ(outcome.error, "");
-            EXPECT_EQ(outcome.answer, "opened") << form;
-            EXPECT_TRUE(removed) << form;
-        }
+TEST(Stale_Lock, a_lock_file_without_a_live_process_is_removed_and_the_port_opened) {
+    for (const Stale_Form& form : stale_forms())
+        for (const bool by_link : {false, true})
+            for (const bool unprivileged : {true, false}) {
+                SCOPED_TRACE(form.text + (by_link ? " by a link" : " by the node") +
+                             (unprivileged ? " as a user" : " as this user"));
+                Two_Names names;
+                const std::string opened = by_link ? names.link : names.node;
+                // The device is locked by its node's name, whatever name opened it.
+                const std::string lock = lock_file_of(names.node);
+                ASSERT_FALSE(lock.empty());
+                write_bytes(lock, form.text);
+                hand_to_unprivileged(lock);
+                const auto may_remove = [&] {
+                    if (::access(fs::path(lock).parent_path().c_str(), W_OK) != 0)
+                        throw Child_Skip("this user may not remove files from " + lock);
+                };
+                const Child_Outcome outcome =
+                    ask_in_child(unprivileged, may_remove, [&] { return open_answer(opened); });
+                const bool removed = !fs::exists(lock);
+                fs::remove(lock);
+                if (!outcome.skipped.empty())
+                    GTEST_SKIP() << outcome.skipped;
+                EXPECT_EQ(outcome.error, "");
+                EXPECT_EQ(outcome.answer, "opened");
+                EXPECT_TRUE(removed);
+            }
+}
+
+// A program holds its lock file from the moment it makes it: one that is still empty is not
+// stale while it is held.
+TEST(Stale_Lock, a_lock_file_held_while_it_is_written_keeps_the_port_and_is_named) {
+    for (const bool unprivileged : {true, false}) {
+        Two_Names names;
+        const std::string lock = lock_file_of(names.node);
+        ASSERT_FALSE(lock.empty());
+        write_bytes(lock, "");
+        const int held = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const Child_Outcome outcome = ask_in_child(
+            unprivileged, [] {}, [&] { return open_answer(names.link); });
+        EXPECT_EQ(outcome.skipped + outcome.error, "");
+        EXPECT_EQ(outcome.answer.substr(0, outcome.answer.find('\n')),
+                  names.link + in_use + " (by the lock file " + lock + ")");
+        EXPECT_TRUE(fs::exists(lock));
+        ::close(held);
+        fs::remove(lock);
+    }
 }
 
 TEST(Stale_Lock, a_stale_lock_file_of_another_user_is_named_with_the_remedy) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can leave a lock file for another user here";
-    for (const std::string& form : stale_forms()) {
+    for (const Stale_Form& form : stale_forms()) {
         Two_Names names;
         const std::string lock = lock_file_of(names.node);
         ASSERT_FALSE(lock.empty());
-        write_bytes(lock, form);
+        write_bytes(lock, form.text);
         EXPECT_EQ(opened_unprivileged(names.link),
-                  names.link + ": locked by the stale lock file " + lock +
-                      " of process 999999999, which has ended\nIt is not yours to remove: ask an "
-                      "administrator to remove it (sudo rm " +
+                  names.link + ": locked by the stale lock file " + lock + form.whose +
+                      "\nIt is not yours to remove: ask an administrator to remove it (sudo rm " +
                       lock + ").")
-            << form;
+            << form.text;
         EXPECT_TRUE(fs::exists(lock));
         fs::remove(lock);
     }
