@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows tests' run under Wine, in a folder that scripts/windows-test.sh laid out: the test
 # programs, then corvane.exe against the phone simulator on a pseudo-terminal that Wine's device
-# folder maps to a COM port, then the window under Xvfb (windows-window.png in the folder).
-# usage: windows-test-run.sh WORK_DIR (holding programs/, phone-sim and windows-window.sh)
+# folder maps to a COM port, then the window under Xvfb (windows-window.png in the folder), then the
+# installer.
+# usage: windows-test-run.sh WORK_DIR (holding programs/, setup.exe, phone-sim and windows-window.sh)
 set -euo pipefail
 work=$(realpath "$1")
 programs=$work/programs phone_sim=$work/phone-sim
@@ -116,6 +117,48 @@ else
     echo "FAIL  the window"
     failures=$((failures + 1))
 fi
+
+echo "== the installer"
+# Silent, for all users and for the current user alone: the installed corvane.exe answers, the
+# licence is there, *.sim files open in the window, and the uninstaller leaves only what is the
+# user's own (settings and backups).
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvane_Programmer'
+registry_value() { # key [name] (none: the key's default value)
+    local which=(/ve) name='(Default)'
+    [ -z "${2:-}" ] || which=(/v "$2") name=$2
+    { "$wine" reg query "$1" "${which[@]}" 2>/dev/null || true; } | tr -d '\r' |
+        sed -n "s/^ *$name *REG_[A-Z_]* *//p"
+}
+appdata=$("$wine" winepath -u 'C:\users' 2>/dev/null)/$(id -un)/AppData
+mkdir -p "$appdata/Roaming/corvane" "$appdata/Local/corvane/backups"
+printf '[Settings]\r\nPort_Number=DEMO\r\n' >"$appdata/Roaming/corvane/Corvane_Programmer.ini"
+printf '601111111\r\n' >"$appdata/Local/corvane/backups/2026-12-16_18-42-30Z.sim"
+expected=$("$wine" "$programs/corvane.exe" --version 2>/dev/null | tr -d '\r' || true)
+for mode in AllUsers:HKLM CurrentUser:HKCU; do
+    root=${mode#*:} mode=${mode%:*}
+    "$wine" "$work/setup.exe" /S "/$mode" >/dev/null 2>&1
+    wineserver -w
+    location=$(registry_value "$root\\$uninstall_key" InstallLocation)
+    folder=$("$wine" winepath -u "$location" 2>/dev/null)
+    check "$mode: corvane.exe --version from the installed folder" "$expected" \
+        "$("$wine" "$folder/corvane.exe" --version 2>/dev/null | tr -d '\r')"
+    check "$mode: the licence is installed" yes "$([ -s "$folder/LICENSE.txt" ] && echo yes || echo no)"
+    check "$mode: *.sim files are the window's" "Corvane.SimFile" \
+        "$(registry_value "$root\\Software\\Classes\\.sim")"
+    check "$mode: their open command" "\"$location\\Corvane_Programmer.exe\" \"%1\"" \
+        "$(registry_value "$root\\Software\\Classes\\Corvane.SimFile\\shell\\open\\command")"
+    check "$mode: the quiet uninstall" "\"$location\\Uninstall.exe\" /$mode /S" \
+        "$(registry_value "$root\\$uninstall_key" QuietUninstallString)"
+    # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
+    "$wine" "$folder/Uninstall.exe" /S "/$mode" >/dev/null 2>&1
+    wineserver -w
+    check "$mode: the installed folder is gone" no "$([ -e "$folder" ] && echo yes || echo no)"
+    check "$mode: the uninstall entry is gone" "" "$(registry_value "$root\\$uninstall_key" DisplayName)"
+    check "$mode: the *.sim type is gone" "" \
+        "$(registry_value "$root\\Software\\Classes\\Corvane.SimFile")"
+    check "$mode: the user's settings and backups stay" "2" \
+        "$(ls "$appdata/Roaming/corvane/Corvane_Programmer.ini" "$appdata/Local/corvane/backups/"*.sim | wc -l)"
+done
 
 [ "$failures" -eq 0 ] && echo "All Windows tests passed." && exit 0
 echo "$failures Windows test(s) failed."

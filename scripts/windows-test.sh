@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows tests under Wine: lays the programs, the test programs and the phone simulator out
-# in a folder of their own and runs scripts/windows-test-run.sh there. Started by root, the run
+# The Windows tests under Wine: lays the programs, their installer, the test programs and the phone
+# simulator out in a folder of their own and runs scripts/windows-test-run.sh there. Started by root, the run
 # is an unprivileged user's, as every real user's is: the files of others and the ports are then
 # what they are for such a user. The window's picture goes to docs/windows-window.png.
 # usage: scripts/windows-test.sh BUILD_DIR QT_PREFIX PHONE_SIM
@@ -19,6 +19,10 @@ cleanup() {
 trap cleanup EXIT
 
 scripts/windows-stage.sh "$build" "$qt" "$work/programs"
+# The installer of these very programs, which the run installs and uninstalls.
+version=$(sed -n 's/^project(Corvane_Programmer VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+makensis -V2 -DVERSION="$version" -DSTAGE="$work/programs" -DICON="$build/corvane.ico" \
+    -DOUTFILE="$work/setup.exe" packaging/windows/corvane.nsi
 cp "$build"/bin/{model,storage,link}_tests.exe "$work/programs/"
 cp "$phone_sim" "$work/phone-sim"
 cp scripts/windows-test-run.sh scripts/windows-window.sh "$work/"
