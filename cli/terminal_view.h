@@ -25,7 +25,9 @@ public:
 
     void set_button_enabled(Button, bool) override {}
     void set_status_text(const std::string& text) override;
-    void show_outcome(const Operation_Outcome&) override {}
+    // The operation has ended: its progress line goes before anything else is printed, such as
+    // a verify's "SIM matches" on standard output, the same terminal.
+    void show_outcome(const Operation_Outcome&) override { clear_progress(); }
     void set_progress(int position) override;
     void beep() override {}
     void show_error(const std::string& message) override;
