@@ -61,6 +61,22 @@ test)
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
     build build
     scripts/checked-build.sh
+    if [ "${2:-}" = --busy ]; then
+        # The suite beside one busy process per core, as on a machine that does other work: every
+        # test must pass whatever the load. They stop with the suite, however it ends.
+        busy=()
+        stop_busy() { [ ${#busy[@]} -eq 0 ] || kill "${busy[@]}" 2>/dev/null || true; }
+        trap stop_busy EXIT
+        trap 'exit 130' INT TERM
+        for _ in $(seq "$(nproc)"); do
+            sh -c 'while :; do :; done' &
+            busy+=($!)
+        done
+        echo "Running the suite beside ${#busy[@]} busy processes."
+    elif [ -n "${2:-}" ]; then
+        echo "usage: $0 test [--busy]" >&2
+        exit 2
+    fi
     scripts/run-tests.sh
     ;;
 package)
