@@ -4,6 +4,7 @@
 #include "cli/cli_session.h"
 #include "cli/command_line.h"
 #include "cli/terminal_view.h"
+#include "storage/file_size_limit.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    corvane::fail_writes_beyond_the_file_size_limit();
     corvane::Command_Line line;
     try {
         line = corvane::parse_command_line({argv + 1, argv + argc});

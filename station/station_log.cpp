@@ -83,10 +83,19 @@ Station_Log::Station_Log(const std::filesystem::path& file)
     if (!text.empty() && text.back() != '\n')
         throw Error(file.string() +
                     ": its last line is cut short; the station adds no line to a broken log");
-    if (text.empty())
-        append_text(std::string(header) + "\n");
-    else
+    if (!text.empty()) {
         read_earlier(text);
+        return;
+    }
+    try {
+        append_text(std::string(header) + "\n");
+    } catch (const Error&) {
+        // A run that could not write the log leaves none behind.
+        std::error_code ignored;
+        if (m_lock.made())
+            std::filesystem::remove(file, ignored);
+        throw;
+    }
 }
 
 void Station_Log::append_text(const std::string& text) {

@@ -23,8 +23,12 @@ class Station_Log_Lock {
 public:
     explicit Station_Log_Lock(const std::filesystem::path& file);
 
+    // Whether the log was made by this lock: a run that cannot write it removes it again.
+    bool made() const { return m_made; }
+
 private:
     Open_File m_file;
+    bool m_made = false;
 };
 
 } // namespace corvane

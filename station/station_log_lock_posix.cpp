@@ -56,7 +56,8 @@ std::string process_text(long process) {
 } // namespace
 
 Station_Log_Lock::Station_Log_Lock(const std::filesystem::path& file)
-    : m_file(open_regular_for_writing(file)) {
+    : m_made(::access(file.c_str(), F_OK) != 0) {
+    m_file = open_regular_for_writing(file);
     if (::flock(m_file.fd(), LOCK_EX | LOCK_NB) == 0)
         return;
     if (errno != EWOULDBLOCK)

@@ -60,6 +60,7 @@ Station_Log_Lock::Station_Log_Lock(const std::filesystem::path& file) {
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         throw_last_windows_error();
+    m_made = GetLastError() != ERROR_ALREADY_EXISTS;
     try {
         refuse_unless_regular(opened);
     } catch (...) {

@@ -12,7 +12,9 @@ namespace corvane {
 // A file that only grows, such as a log: opened once for appending (created when missing), each
 // record written whole in one call and on the disk before the call returns, so that a record
 // told to someone is never lost with a crash, and records of several writers never interleave.
-// Failures are std::system_error, as in posix_file.h.
+// Failures are std::system_error, as in posix_file.h. A record that cannot be written whole
+// leaves none of itself behind, and a file this object created is removed again when not even
+// its first record could be written: a run that could not keep a log leaves no empty one.
 class Appended_File {
 public:
     explicit Appended_File(const std::filesystem::path& file);
@@ -26,6 +28,7 @@ public:
 private:
     Open_File m_file;
     std::string m_opening_text;
+    std::filesystem::path m_created_empty; // made here, and nothing written to it yet
 };
 
 } // namespace corvane

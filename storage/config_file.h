@@ -39,9 +39,8 @@ std::string config_file_bytes(const Config_Record& record);
 std::optional<std::string> load_config_file(Config_Record& record,
                                             const std::filesystem::path& file);
 
-// More than this many bytes in the first sixteen lines is refused with "I/O error 27" (file too
-// large): no configuration comes near it, and a device that never ends a line must not hang the
-// program.
+// More than this many bytes in the first sixteen lines is refused with "File too large": no
+// configuration comes near it, and a device that never ends a line must not hang the program.
 inline constexpr std::size_t config_file_limit = 16 * 1024 * 1024;
 
 } // namespace corvane

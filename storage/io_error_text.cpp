@@ -30,6 +30,8 @@ std::string io_error_text(int error_number, const std::filesystem::path& file) {
     case EISDIR:
     case EROFS:
         return "File access denied";
+    case EFBIG: // beyond the file size limit, or a file too large to read
+        return "File too large";
     default:
         return "I/O error " + std::to_string(error_number);
     }

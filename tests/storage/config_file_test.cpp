@@ -270,7 +270,7 @@ TEST(Config_File, a_file_that_cannot_be_used_gives_its_error_and_changes_nothing
         {"load below a file", folder / "plain.sim" / "a.sim", true, "Invalid filename"},
         {"load of a folder", folder / "folder.sim", true, "File access denied"},
         {"load of a name too long", folder / long_name, true, "I/O error 36"},
-        {"load of a file without end", folder / "plain.sim", true, "I/O error 27"},
+        {"load of a file without end", folder / "plain.sim", true, "File too large"},
         // Refused at once, without waiting for a writer or opening the device.
         {"load of a FIFO", folder / "pipe.sim", true, "Not a regular file (a named pipe)"},
         {"load of a socket", folder / "socket.sim", true, "Not a regular file (a socket)"},
@@ -382,7 +382,7 @@ TEST(Config_File, a_save_that_fails_part_way_leaves_the_previous_file_whole) {
         auto outcome = run_in_child(false, limit_file_size,
                                     [&] { save_config_file(record, folder / "a.sim"); });
 
-        EXPECT_EQ(outcome.error, "I/O error 27");
+        EXPECT_EQ(outcome.error, "File too large");
         EXPECT_EQ(read_bytes(folder / "a.sim"), previous);
         EXPECT_EQ(fs::hard_link_count(folder / "a.sim"), linked ? 2u : 1u);
         EXPECT_EQ(names_in(folder.path()), names);
