@@ -274,7 +274,8 @@ std::optional<std::string> Station_Lane::write_and_verify(Station_Unit& unit) {
         if (auto failure = back_up_sim(before.model().record()))
             m_backup_note = "The backup could not be kept: " + *failure;
     }
-    Phonebook_Operations writer(*m_exchange, *m_pump, unit.form.model().record(), view);
+    const auto form = unit.build_form();
+    Phonebook_Operations writer(*m_exchange, *m_pump, form->model().record(), view);
     writer.stop_when(stop);
     const Operation_Outcome written = writer.Write_SIM();
     if (!written.ok())
@@ -292,7 +293,7 @@ std::optional<std::string> Station_Lane::write_and_verify(Station_Unit& unit) {
         return read.kind == Operation_Outcome::Kind::stopped
                    ? "Interrupted: written, but not read back. " + read.reason
                    : "Written, but the reading back failed: " + read.reason;
-    const auto differences = compare_configurations(unit.form.model(), found.model());
+    const auto differences = compare_configurations(form->model(), found.model());
     if (!differences.empty())
         return "The SIM does not hold what was written: " + joined(difference_lines(differences));
     return std::nullopt;

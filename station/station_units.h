@@ -31,11 +31,20 @@ private:
     Main_Form_Model m_model;
 };
 
-// One unit of a batch: its name, its line in the units file and its configuration.
+// The texts a template's load assigns to entries 81 to 96, in entry order.
+using Template_Texts = std::vector<std::string>;
+
+// One unit of a batch: its name, its line in the units file and its cells. A batch of many units
+// keeps no window's fields for each: the unit's configuration is built when it is needed.
 struct Station_Unit {
     std::string name;
     int line = 0;
-    Unit_Form form;
+    std::vector<std::pair<int, std::string>> cells; // (entry, text), in entry order
+    std::shared_ptr<const Template_Texts> template_texts;
+
+    // The unit's configuration: the template loaded into the fields as a load does, then the
+    // unit's cells assigned in entry order, each entry's rule running, as when it was checked.
+    std::unique_ptr<Unit_Form> build_form() const;
 };
 
 // Every unit of a batch, or why there is none.
@@ -45,13 +54,16 @@ struct Station_Units {
     std::vector<std::string> problems;
 };
 
+// The most units one batch takes; a units file with more is refused with this number named.
+inline constexpr std::size_t station_units_limit = 100000;
+
 // The units file's first line names its columns: "unit" (the unit's name: required, unique, not
-// empty) and any of "81" to "96" (that entry's text for the unit; an empty cell keeps the
-// template's). A unit's configuration is the template loaded into the fields as a load does,
-// then the unit's cells assigned in entry order, each entry's rule running. Everything is built
-// and checked before a phone is touched: a unit whose cell an entry's rule rewrites or refuses,
-// whose record cannot be sent as Write SIM checks it, a duplicate or empty name, an unknown
-// column, a template that cannot be loaded: each is a problem, and one problem leaves no unit.
+// empty, UTF-8 without control characters) and any of "81" to "96" (that entry's text for the
+// unit, as the entry's field could hold it typed; an empty cell keeps the template's). Everything
+// is built and checked before a phone is touched: a unit whose cell the field could not hold, or
+// an entry's rule rewrites or refuses, whose record cannot be sent as Write SIM checks it, a
+// duplicate or bad name, an unknown column, a template that cannot be loaded: each is a problem,
+// all of them are listed, and one problem leaves no unit.
 Station_Units build_station_units(const std::filesystem::path& template_path,
                                   const std::filesystem::path& units_file);
 

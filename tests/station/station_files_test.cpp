@@ -5,6 +5,7 @@
 #include "station/csv_table.h"
 #include "station/sim_identity.h"
 #include "station/station_log.h"
+#include "station/station_units.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -30,6 +31,22 @@ std::vector<std::vector<std::string>> cells_of(const Csv_Table& table) {
             rows.back().push_back(cell.text);
     }
     return rows;
+}
+
+const std::vector<std::string> batch_template{"612345678", "698765432", "",         "555",
+                                              "4711",      "0",         "600",      "255",
+                                              "11110011",  "00000101",  "00000011", "00000011",
+                                              "11111111",  "00000000",  "10000001", "01111110"};
+
+Station_Units units_of(const std::string& text) {
+    return build_station_units(template_texts("unit.sim", batch_template), "units.csv", text);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
 }
 
 } // namespace
@@ -215,4 +232,136 @@ TEST(Station_Log, one_station_at_a_time_with_the_other_named) {
                   std::string::npos)
             << e.what();
     }
+}
+
+// Names go into terminals and the log: UTF-8 without controls. Each bad one is named by its line
+// and column, and by the character in it.
+TEST(Station_Units, a_name_that_a_terminal_would_act_on_is_refused_where_it_stands) {
+    struct Case {
+        std::string name;
+        std::string problem; // "" for a good name
+    };
+    const std::string control = "the unit's name holds the control character ";
+    const Case cases[] = {
+        {"Caf\xC3\xA9 \xE2\x82\xAC 7", ""},
+        {std::string("Al\0pha", 6), control + "NUL as its character 3"},
+        {"Al\x1b]0;pwned\x07", control + "ESC as its character 3"},
+        {"\xC3\xA9\xC2\x9B"
+         "31m",
+         control + "U+009B as its character 2"},
+        {"Al\x7f", control + "DEL as its character 3"},
+        {"\"A\tB\"", control + "a tab as its character 2"},
+        {"\"A\nB\"", control + "a line end (LF) as its character 2"},
+        {"abc\xE2\x80\xAEgpj.exe", control + "U+202E as its character 4"},
+        {"Al\xffpha", "the unit's name is not UTF-8 text at its character 3 (byte \\xFF)"},
+        {"\xC0\xAF", "the unit's name is not UTF-8 text at its character 1"},     // overlong '/'
+        {"A\xE2\x82", "the unit's name is not UTF-8 text at its character 2"},    // cut short
+        {"\xED\xA0\x80", "the unit's name is not UTF-8 text at its character 1"}, // surrogate
+    };
+    for (const Case& c : cases) {
+        const Station_Units units = units_of("unit,81\nBravo,611111111\n" + c.name + ",612\n");
+        if (c.problem.empty()) {
+            EXPECT_EQ(joined(units.problems), "") << c.name;
+            ASSERT_EQ(units.units.size(), 2u);
+            EXPECT_EQ(units.units[1]->name, c.name);
+            continue;
+        }
+        ASSERT_EQ(units.problems.size(), 1u) << joined(units.problems);
+        EXPECT_TRUE(units.problems[0].starts_with("units.csv line 3, column 1: " + c.problem))
+            << units.problems[0];
+        EXPECT_TRUE(units.units.empty());
+    }
+}
+
+// Each cell must be what its entry's field could hold as the operator types it: digits only, no
+// more than the field's places, all of a flag word's. The template may hold anything a load
+// takes; a unit's cells may not.
+TEST(Station_Units, a_cell_the_field_could_not_hold_as_typed_is_refused) {
+    struct Case {
+        const char* cells; // "entry,text"
+        std::string problem;
+    };
+    const std::string column_2 = ", column 2 ";
+    const Case cases[] = {
+        {"81,61234x678", column_2 + "(entry 81): \"61234x678\": its character 6 is no digit, "
+                                    "and the field takes digits only"},
+        {"82,+34612345", column_2 + "(entry 82): \"+34612345\": its character 1 is no digit"},
+        {"83,612 345", column_2 + "(entry 83): \"612 345\": its character 4 is no digit"},
+        {"84,6123456789",
+         column_2 + "(entry 84): \"6123456789\" has 10 digits: the field takes at most 9"},
+        {"85,12345678",
+         column_2 + "(entry 85): \"12345678\" has 8 digits: the field takes at most 7"},
+        {"86,+5", column_2 + "(entry 86): \"+5\": its character 1 is no digit"},
+        {"87, 15", column_2 + "(entry 87): \" 15\": its character 1 is no digit"},
+        {"88,4a", column_2 + "(entry 88): '4a' is not a valid integer value"}, // the rule's words
+        {"89,1111001",
+         column_2 + "(entry 89): \"1111001\" becomes \"11110010\" by the entry's rules"},
+        {"81,61\"\"2", ": Entry 81 cannot be sent to the phone: its character 3 is a double quote"},
+        {"81,612345678", ""},
+        {"85,1234567", ""},
+        {"89,00000000", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string cells = c.cells;
+        const std::string entry = cells.substr(0, 2);
+        const std::string text = cells.substr(3);
+        const bool quoted = text.find('"') != std::string::npos;
+        const Station_Units units =
+            units_of("unit," + entry + "\nAlpha," + (quoted ? "\"" + text + "\"" : text) + "\n");
+        if (c.problem.empty()) {
+            EXPECT_EQ(joined(units.problems), "") << c.cells;
+            continue;
+        }
+        ASSERT_EQ(units.problems.size(), 1u) << c.cells << "\n" << joined(units.problems);
+        EXPECT_TRUE(units.problems[0].starts_with("units.csv line 2" + c.problem))
+            << units.problems[0];
+    }
+}
+
+TEST(Station_Units, every_problem_is_listed_at_once_an_unknown_column_too) {
+    const Station_Units units = units_of("unit,81,98,86,81\n"
+                                         "Alpha,61234x678,x,7,1\n"
+                                         "Al\x1b,612345678,,4a11,\n"
+                                         "Alpha,612345678,,70000,\n");
+    EXPECT_EQ(joined(units.problems),
+              "units.csv line 1, column 3: unknown column \"98\": the columns are unit and 81 to "
+              "96\n"
+              "units.csv line 1, column 5: the column \"81\" comes twice\n"
+              "units.csv line 2, column 2 (entry 81): \"61234x678\": its character 6 is no digit, "
+              "and the field takes digits only\n"
+              "units.csv line 3, column 1: the unit's name holds the control character ESC as its "
+              "character 3: a name is shown in terminals and in the log, and may hold none\n"
+              "units.csv line 3, column 4 (entry 86): '4a11' is not a valid integer value\n"
+              "units.csv line 4, column 1: the unit \"Alpha\" is already on line 2\n"
+              "units.csv line 4, column 4 (entry 86): \"70000\" becomes \"7000\" by the entry's "
+              "rules\n");
+    EXPECT_TRUE(units.units.empty());
+}
+
+TEST(Station_Units, a_batch_beyond_the_largest_is_refused_with_the_limit_named) {
+    std::string text = "unit,81\n";
+    for (std::size_t i = 0; i <= station_units_limit; ++i)
+        text += "U" + std::to_string(i) + ",6\n";
+    const Station_Units units = units_of(text);
+    ASSERT_EQ(units.problems.size(), 1u);
+    EXPECT_EQ(units.problems[0], "units.csv: 100001 units, more than the 100000 one batch takes: "
+                                 "split them into batches of at most 100000");
+    EXPECT_TRUE(units.units.empty());
+}
+
+// A unit keeps only its cells; the configuration it is programmed with is built from them as
+// the check built it.
+TEST(Station_Units, a_unit_is_built_from_the_template_and_its_cells_in_entry_order) {
+    const Station_Units units = units_of("unit,92,86,81\nAlpha,00000001,5,611111111\nBravo,,,\n");
+    ASSERT_EQ(joined(units.problems), "");
+    const auto alpha = units.units[0]->build_form();
+    EXPECT_EQ(alpha->model().entry(81), "611111111");
+    EXPECT_EQ(alpha->model().entry(86), "5");
+    EXPECT_EQ(alpha->model().entry(92), "00000001");
+    EXPECT_EQ(alpha->model().entry(96), "01111110");
+    const auto bravo = units.units[1]->build_form();
+    for (int n = first_entry; n <= last_entry; ++n)
+        EXPECT_EQ(bravo->model().entry(n),
+                  batch_template[static_cast<std::size_t>(n - first_entry)])
+            << n;
 }
