@@ -6,6 +6,7 @@
 #include "link/port_names.h"
 #include "model/escaped_text.h"
 #include "station/station.h"
+#include "station/station_texts.h"
 #include "storage/settings_file.h"
 #include "storage/settings_problems.h"
 
@@ -31,6 +32,12 @@ Station_Settings station_settings(const Command_Line& line, const std::filesyste
 
 Exit_Code run_station(const Command_Line& line, const std::filesystem::path& exe_dir,
                       std::ostream& out, std::ostream& err, bool terminal) {
+    const Station_Settings settings = station_settings(line, exe_dir);
+    for (const std::string& port : settings.ports)
+        if (auto why = why_no_sim_tray(port)) {
+            err << *why << " with --port.\n";
+            return Exit_Code::usage_error;
+        }
     Station_Units units = build_station_units(*line.file, *line.units);
     if (!units.problems.empty()) {
         for (const std::string& problem : units.problems)
@@ -45,7 +52,6 @@ Exit_Code run_station(const Command_Line& line, const std::filesystem::path& exe
         err << escaped_text(e.what()) << '\n';
         return Exit_Code::file_error;
     }
-    const Station_Settings settings = station_settings(line, exe_dir);
     for (const std::string& problem : settings_problems(exe_dir))
         err << escaped_text(problem) << '\n';
     Station_Terminal_View view(out, err, terminal, settings.ports.size() > 1);

@@ -3,6 +3,7 @@
 
 #include "link/qt_event_pump.h"
 #include "station/station_lane.h"
+#include "station/station_texts.h"
 
 #include <QThread>
 
@@ -124,7 +125,8 @@ void Station::lane_failed(const std::string& port, const std::string& reason, bo
         const std::lock_guard lock(m_mutex);
         m_summary.lane_failures.push_back({port, reason, phone_said_no});
     }
-    show([&](Station_View& view) { view.lane_stopped(port, reason); });
+    // The views put the port's name before the reason.
+    show([&](Station_View& view) { view.lane_stopped(port, reason_after_port(port, reason)); });
 }
 
 } // namespace corvane

@@ -44,4 +44,16 @@ std::string summary_text(const Station_Summary& summary) {
                 : "; " + counted(static_cast<int>(summary.units_left), "unit", "units") + " left");
 }
 
+std::optional<std::string> why_no_sim_tray(const std::string& port) {
+    if (port != "DEMO")
+        return std::nullopt;
+    return "DEMO: the simulated phone inside the program holds one SIM and has no tray to change "
+           "it, so a station cannot program a batch with it; name the port of a modem";
+}
+
+std::string reason_after_port(const std::string& port, const std::string& reason) {
+    const std::string named = port + ": ";
+    return reason.starts_with(named) ? reason.substr(named.size()) : reason;
+}
+
 } // namespace corvane

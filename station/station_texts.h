@@ -4,6 +4,7 @@
 #include "station/station.h"
 #include "station/station_log.h"
 
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -16,5 +17,13 @@ std::string sim_event_text(const Log_Line& line);
 // "3 units programmed, 1 failed attempt, 0 SIMs skipped, 1 SIM refused", and "; 2 units left"
 // when a unit is left.
 std::string summary_text(const Station_Summary& summary);
+
+// Why a station cannot take SIMs through `port`, or nothing when it may try: the simulated phone
+// inside the program ("DEMO") holds one SIM and has no tray to change it.
+std::optional<std::string> why_no_sim_tray(const std::string& port);
+
+// A lane's reason as it is shown after the lane's port: without the port's name where the reason
+// begins with it already, as a device's failure does ("/dev/ttyUSB0: No such file or directory").
+std::string reason_after_port(const std::string& port, const std::string& reason);
 
 } // namespace corvane
