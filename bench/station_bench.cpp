@@ -35,9 +35,6 @@ using Clock = steady_clock;
 namespace {
 
 constexpr int baud = 115200;
-// An operation sends the alignment question, the select command and one command per entry: a
-// write and its read-back send twice that.
-constexpr int commands_per_unit = 2 * (2 + 16);
 
 const std::vector<std::string> template_entries{"612345678", "698765432", "",         "555",
                                                 "4711",      "0",         "600",      "255",
@@ -59,12 +56,15 @@ struct Modem {
     bool finished = false;
     std::optional<Clock::time_point> inserted;
     Clock::time_point writing_since;
-    std::uint64_t bytes_in = 0, bytes_out = 0;
+    struct Counters {
+        std::uint64_t in = 0, out = 0, echoed = 0, commands = 0;
+    } at_writing;
     std::vector<Unit_Figures> units;
 
-    std::pair<std::uint64_t, std::uint64_t> counters() {
+    Counters counters() {
         return phone->with_phone([](Simulated_Phone& p) {
-            return std::pair{p.bytes_received(), p.bytes_sent()};
+            return Counters{p.bytes_received(), p.bytes_sent(), p.bytes_echoed(),
+                            p.lines_received()};
         });
     }
 };
@@ -79,7 +79,7 @@ public:
             return;
         Modem& modem = *m_modems.at(port);
         const auto now = Clock::now();
-        std::tie(modem.bytes_in, modem.bytes_out) = modem.counters();
+        modem.at_writing = modem.counters();
         const std::lock_guard lock(modem.mutex);
         modem.writing_since = now;
         Unit_Figures unit;
@@ -91,13 +91,17 @@ public:
     void sim_logged(const Log_Line& line) override {
         Modem& modem = *m_modems.at(line.port);
         const auto now = Clock::now();
-        const auto [in, out] = modem.counters();
+        const Modem::Counters now_at = modem.counters();
+        const Modem::Counters& then = modem.at_writing;
         const double byte_ms = 10e3 / baud;
-        // Each command's LF travels while the phone turns the command round.
-        const double floor =
-            (double(in - modem.bytes_in - commands_per_unit) + double(out - modem.bytes_out)) *
-                byte_ms +
-            commands_per_unit * modem.turnaround_ms;
+        // Each command's LF travels while the phone turns the command round, and its echo while it
+        // is being sent. Every command of the write and its read-back counts, the alignment
+        // point's included.
+        const double commands = double(now_at.commands - then.commands);
+        const double floor = (double(now_at.in - then.in) - commands +
+                              double(now_at.out - then.out) - double(now_at.echoed - then.echoed)) *
+                                 byte_ms +
+                             commands * modem.turnaround_ms;
         const std::lock_guard lock(modem.mutex);
         if (line.result != Sim_Result::ok)
             std::printf("  %s: %s %s\n", line.port.c_str(), result_word(line.result).c_str(),

@@ -22,10 +22,14 @@ namespace corvane {
 //   it belong to earlier commands. Whether the phone echoes is learnt on each line (opening) of a
 //   port: until it is known, a final line with no echo before it is held until a quiet spell shows
 //   that no echo follows it.
-// - The alignment question (AT+CPBS?) is answered by a "+CPBS:" line that no earlier answer can
-//   pass for: once it has come, nothing earlier is owed any more, and whether the phone echoes is
-//   learnt afresh. Every line before it belongs to earlier commands; a refusal before it may be the
-//   question's own, and is held until a quiet spell shows that nothing else follows.
+// - The alignment line carries a value chosen afresh for it, and the phone's echo is turned on
+//   just before it: its echo is something no earlier command and no other program could have
+//   caused. Once the echo has come, nothing earlier is owed any more and every line before it
+//   belonged to someone else. A phone that does not echo it gets the strongest check there is
+//   without an echo: of the final lines that come, the last one before a quiet spell is taken as
+//   the line's own, since a phone answers in order and its own answer comes after every earlier
+//   one.
+// - Turning the echo on (ATE1) tells, by its own echo, whether the phone echoed before.
 class Answer_Matcher {
 public:
     using Clock = std::chrono::steady_clock;
@@ -52,11 +56,16 @@ public:
     // No phone owes more answers than this; older debts are forgiven first.
     static constexpr std::size_t most_debts = 16;
 
+    enum class Purpose {
+        command,   // a command whose verdict counts
+        echo_on,   // ATE1: only whether its own echo came counts
+        alignment, // the line with a value chosen afresh: where this run's answers begin
+    };
+
     // Another line (a new opening, another port) may lead to another phone: nothing learnt holds.
     void new_line();
-    // `command` (without its CR LF) goes out now; `aligning` when it is the alignment question.
-    // Debts past their time are forgiven first.
-    void command_sent(std::string command, bool aligning, Clock::time_point now);
+    // `command` (without its CR LF) goes out now. Debts past their time are forgiven first.
+    void command_sent(std::string command, Purpose purpose, Clock::time_point now);
     // A line that came after the command went out.
     Taken take(const std::string& line);
     // A line that was waiting before the command went out.
@@ -71,8 +80,12 @@ public:
     std::size_t owed_answers() const { return m_debts.size(); }
     // How long the line must stay quiet before the held line counts.
     std::chrono::milliseconds quiet_spell() const {
-        return m_aligning ? alignment_quiet : echo_quiet;
+        return m_purpose == Purpose::alignment ? alignment_quiet : echo_quiet;
     }
+    // The phone echoes the commands now, as far as its answers have shown.
+    bool echoes() const { return m_echo == Echo::echoes; }
+    // The phone echoed ATE1 (the last echo_on command), so its echo was on before.
+    bool echo_was_on() const { return m_echo_was_on; }
 
     static constexpr std::chrono::milliseconds echo_quiet{50};
     static constexpr std::chrono::milliseconds alignment_quiet{1000};
@@ -84,7 +97,10 @@ private:
         Clock::time_point forgiven_at;
     };
 
+    void notice_echo_on(const std::string& line);
     Taken alignment_line(const std::string& line);
+    Taken echo_on_line(const std::string& line);
+    Taken command_line(const std::string& line);
     Taken earlier(const std::string& line, const std::string& why);
     Taken hold(const std::string& line, std::string note = {});
     // Sets the held line aside, with a note that says why.
@@ -93,9 +109,11 @@ private:
     Echo m_echo = Echo::unknown;
     std::deque<Debt> m_debts;
     std::string m_command;
-    bool m_aligning = false;
-    bool m_aligned = false; // the "+CPBS:" line has come
+    std::string m_echo_on_command; // the last ATE1 sent
+    Purpose m_purpose = Purpose::command;
+    bool m_aligned = false; // the alignment line's echo has come
     bool m_echo_seen = false;
+    bool m_echo_was_on = false;
     std::optional<std::string> m_held;
 };
 

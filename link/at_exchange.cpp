@@ -2,11 +2,13 @@
 #include "link/at_exchange.h"
 
 #include "link/answer_lines.h"
+#include "link/phonebook_commands.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace corvane {
 
@@ -49,20 +51,37 @@ std::string At_Exchange::command_line() const {
 }
 
 Verdict At_Exchange::Send_Command() {
-    return transact(m_settings.Timeout_for_command, false);
+    return transact(m_settings.Timeout_for_command, Answer_Matcher::Purpose::command);
 }
 
 Verdict At_Exchange::align() {
-    Command_Text = alignment_question;
-    return transact(question_limit, true);
+    m_echo_to_restore = false;
+    Command_Text = echo_on_command;
+    const Verdict echo_on = transact(question_limit, Answer_Matcher::Purpose::echo_on);
+    if (echo_on.kind == Verdict::Kind::timed_out)
+        return echo_on;
+    Command_Text = alignment_command();
+    const Verdict aligned = transact(question_limit, Answer_Matcher::Purpose::alignment);
+    m_echo_to_restore = aligned.kind != Verdict::Kind::timed_out && !m_matcher.echo_was_on();
+    return aligned;
+}
+
+void At_Exchange::restore_echo() {
+    if (!std::exchange(m_echo_to_restore, false) || m_last_timed_out || !m_matcher.echoes())
+        return;
+    Command_Text = echo_off_command;
+    const Verdict verdict = Send_Command();
+    if (!verdict.ok() && m_log)
+        m_log->note("the phone's echo may still be on: " + verdict.command + " got " +
+                    (verdict.final_line.empty() ? "no answer" : verdict.final_line));
 }
 
 Verdict At_Exchange::ask() {
-    return transact(question_limit, false);
+    return transact(question_limit, Answer_Matcher::Purpose::command);
 }
 
-Verdict At_Exchange::transact(std::int32_t limit, bool aligning) {
-    const Wait wait(*this, aligning ? "align" : "Send_Command");
+Verdict At_Exchange::transact(std::int32_t limit, Answer_Matcher::Purpose purpose) {
+    const Wait wait(*this, purpose == Answer_Matcher::Purpose::command ? "Send_Command" : "align");
 
     Answer_Limit = limit;
     Got_OK = Got_ERROR = Timed_Out = false;
@@ -75,13 +94,13 @@ Verdict At_Exchange::transact(std::int32_t limit, bool aligning) {
     m_cpbr_line_before = CPBR_Line;
     m_final_line.clear();
     learn_line_identity();
-    m_matcher.command_sent(command_line(), aligning, now());
+    m_matcher.command_sent(command_line(), purpose, now());
 
     // A device that went away is taken up again if it is back; while it is not, no answer can
     // come, so the command fails at once and owes nothing.
     if (Serial_Line* line = m_port_handle.line(); line && line->gone()) {
         if (!line->reconnect()) {
-            Timed_Out = true;
+            Timed_Out = m_last_timed_out = true;
             return verdict_of_command();
         }
         // The device that came back owes nothing and may speak another dialect.
@@ -101,6 +120,7 @@ Verdict At_Exchange::transact(std::int32_t limit, bool aligning) {
     Read_Answer();
 
     const Verdict verdict = verdict_of_command();
+    m_last_timed_out = Timed_Out;
     if (Timed_Out && verdict.device_gone.empty()) {
         const auto lifetime = std::chrono::milliseconds(std::int64_t{debt_lifetime_in_limits} *
                                                         std::max<std::int32_t>(Answer_Limit, 100));

@@ -58,15 +58,19 @@ public:
     Verdict Send_Command();
     void Timeout_Tick();
 
-    // The alignment point of an operation: asks the phone which phonebook is selected
-    // (alignment_question), an answer that carries a "+CPBS:" line no late "OK" or "ERROR" of an
-    // earlier command can pass for, and waits up to question_limit for it. A phone answers its
-    // commands in order, so once that line and its final line have come, every earlier answer
-    // has come too, of this program or another one: what came before is set aside and nothing
-    // is owed any more. Whether the phone echoes is learnt afresh from it. A phone that refuses
-    // the question is taken as aligned once the line has stayed quiet for
-    // Answer_Matcher::alignment_quiet after the refusal. The verdict is the question's.
+    // The alignment point of an operation: turns the phone's echo on (ATE1), then sends a line
+    // that carries a value chosen afresh (alignment_command), whose echo no earlier run and no
+    // other program could have caused. A phone answers in order, so everything before that echo
+    // answered earlier commands: it is set aside and nothing is owed any more. Each waits up to
+    // question_limit. A phone that does not echo even then is aligned by the last final line
+    // before a quiet spell (Answer_Matcher::alignment_quiet). The verdict is the line's, or ATE1's
+    // when that got no answer; an answer that came, OK or refusal, aligns.
     Verdict align();
+    // Leaves the phone's echo as align() found it: a phone that did not echo before and echoes
+    // now is sent ATE0. Nothing is sent when the last command got no answer (the phone is not
+    // answering, and waiting again would only delay the outcome). Whether the phone took it is
+    // noted in the log; the operation's verdicts are all in by then.
+    void restore_echo();
     // A question the program adds to the phonebook commands, such as the one about the PIN: its
     // answer only informs, so it may take as long as a slow phone needs (question_limit).
     Verdict ask();
@@ -108,7 +112,8 @@ public:
     static constexpr std::size_t line_capacity = 64 * 1024;
     // A command that timed out is owed its answer for this many answer limits after it timed out.
     static constexpr int debt_lifetime_in_limits = 3;
-    static constexpr const char* alignment_question = "AT+CPBS?\r\n";
+    static constexpr const char* echo_on_command = "ATE1\r\n";
+    static constexpr const char* echo_off_command = "ATE0\r\n";
     // The answer limit of the questions the program adds: a slow SIM may take seconds.
     static constexpr std::int32_t question_limit = 5000;
 
@@ -128,7 +133,7 @@ private:
         At_Exchange& m_exchange;
     };
 
-    Verdict transact(std::int32_t limit, bool aligning);
+    Verdict transact(std::int32_t limit, Answer_Matcher::Purpose purpose);
     void Read_Answer();
     // One step on the line: a byte taken in, nothing there yet, or the device gone.
     Read read_one();
@@ -164,6 +169,8 @@ private:
     int m_awaited_location = 0;
     bool m_awaited_line_came = false;
     bool m_listening_over = false;
+    bool m_echo_to_restore = false; // align() turned on an echo that was off
+    bool m_last_timed_out = false;
 };
 
 } // namespace corvane

@@ -13,6 +13,9 @@ namespace corvane {
 // the command was for, e.g. "entry 85" or "select the SIM phonebook".
 std::string failure_reason(const Verdict& verdict, const std::string& purpose);
 
+// The purpose of the alignment point's commands (At_Exchange::align), as failure_reason names it.
+inline constexpr const char* alignment_step = "begin talking to the phone";
+
 // The command that asks whether the SIM wants its PIN.
 std::string pin_query_command();
 

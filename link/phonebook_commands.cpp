@@ -1,7 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/phonebook_commands.h"
 
+#include <random>
+
 namespace corvane {
+
+std::string alignment_command() {
+    // Letters and digits only: every phone's character set has them, and a search for them
+    // changes nothing. Eight of 36 signs: no two runs in a lifetime choose the same.
+    static constexpr char signs[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof signs - 2);
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        text += signs[pick(source)];
+    return "AT+CPBF=\"" + text + "\"\r\n";
+}
 
 std::string select_sim_phonebook_command() {
     return "AT+CPBS=\"SM\"\r\n";

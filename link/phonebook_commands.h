@@ -8,6 +8,9 @@
 namespace corvane {
 
 // The AT command lines of the phonebook operations, each complete with its CR LF.
+// A phonebook search for a text chosen afresh at each call: harmless, answered by every phone
+// with a phonebook, and its echo is this call's alone.
+std::string alignment_command();
 std::string select_sim_phonebook_command();
 std::string read_entry_command(int entry);
 std::string write_entry_command(int entry, std::string_view value);

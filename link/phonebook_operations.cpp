@@ -67,13 +67,12 @@ Operation_Outcome Phonebook_Operations::select_phonebook(Operation operation) {
     // Checked after the events: a port chosen meanwhile counts.
     if (!m_exchange.port().is_open())
         return port_not_open(operation, m_exchange.port());
-    // No verdict is taken before the phone has answered the alignment question: an answer still
-    // on its way for an earlier command, of this program or another, would pass for the select
-    // command's. A phone that refuses the question goes on to the select command all the same.
+    // No verdict is taken before the alignment point: an answer still on its way for an earlier
+    // command, of this program or another, would pass for the select command's. A phone that
+    // refuses the alignment line goes on to the select command all the same.
     const Verdict aligned = m_exchange.align();
     if (aligned.kind == Verdict::Kind::timed_out)
-        return outcome_of(operation, aligned, 0,
-                          failure_reason(aligned, "ask which phonebook is selected"));
+        return outcome_of(operation, aligned, 0, failure_reason(aligned, alignment_step));
     m_exchange.Command_Text = select_sim_phonebook_command();
     const Verdict verdict = m_exchange.Send_Command();
     std::string reason = failure_reason(verdict, "select the SIM phonebook");
@@ -104,6 +103,7 @@ Operation_Outcome Phonebook_Operations::run(Operation operation, Entry_Step entr
     for (int n = first_entry; n <= last_entry && outcome.ok(); ++n)
         outcome =
             m_stop_requested && m_stop_requested() ? stopped_before(operation, n) : entry_step(n);
+    m_exchange.restore_echo();
     m_view.show_outcome(outcome);
     m_view.beep();
     m_view.set_button_enabled(Button::write, true);

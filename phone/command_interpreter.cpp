@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace corvane {
 
@@ -58,11 +59,14 @@ void Command_Interpreter::power_on() {
 
 void Command_Interpreter::reset() {
     m_echo = m_options.echo;
+    m_echo_pending.reset();
     m_error_mode = m_options.error_mode;
     m_charset = "IRA";
 }
 
 Phone_Answer Command_Interpreter::run(std::string_view line) {
+    if (m_echo_pending && --m_echo_lines_left <= 0)
+        m_echo = *std::exchange(m_echo_pending, std::nullopt);
     Phone_Answer answer;
     if (auto scripted = m_options.scripted_answers.find(std::string(line));
         scripted != m_options.scripted_answers.end()) {
@@ -159,7 +163,17 @@ Command_Interpreter::Outcome Command_Interpreter::basic(std::string_view name, i
     if (name == "E") {
         if (value > 1)
             return error;
-        m_echo = value == 1;
+        switch (m_options.echo_command) {
+        case Echo_Command::honoured:
+            m_echo = value == 1;
+            break;
+        case Echo_Command::late:
+            m_echo_pending = value == 1;
+            m_echo_lines_left = m_options.echo_command_lines;
+            break;
+        case Echo_Command::ignored:
+            break;
+        }
         return ok;
     }
     if (name == "V") // only the verbose result format is spoken

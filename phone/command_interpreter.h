@@ -5,6 +5,7 @@
 #include "phone/phone_options.h"
 #include "phone/phonebook.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // line: the characters received before CR.
     Phone_Answer run(std::string_view line);
     bool echo() const { return m_echo; }
+    // The echo as the last ATE0 or ATE1 set it, also while that has not taken effect yet.
+    bool echo_setting() const { return m_echo_pending.value_or(m_echo); }
     void set_echo(bool on) { m_echo = on; }
     void reset();    // the state after ATZ
     void power_on(); // the state after power-on: as after ATZ, and a SIM PIN asked for again
@@ -60,6 +63,7 @@ private:
     Outcome storage(Form form, std::string_view args, Phone_Answer& answer);
     Outcome read_entries(Form form, std::string_view args, Phone_Answer& answer);
     Outcome write_entry(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome find_entries(Form form, std::string_view args, Phone_Answer& answer);
 
     bool on_sim(int location) const {
         return Phonebook::valid_location(location) && location <= m_options.locations;
@@ -83,6 +87,9 @@ private:
     Phonebook& m_book;
     const Phone_Options& m_options;
     bool m_echo;
+    // An echo setting that takes effect once `m_echo_lines_left` more command lines have come.
+    std::optional<bool> m_echo_pending;
+    int m_echo_lines_left = 0;
     int m_error_mode; // AT+CMEE: 0 plain ERROR, 1 numeric, 2 verbose
     std::string m_charset = "IRA";
     bool m_pin_entered = false;

@@ -41,6 +41,7 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
         {"+CPBS", Needs_Sim::yes, &C::storage},
         {"+CPBR", Needs_Sim::yes, &C::read_entries},
         {"+CPBW", Needs_Sim::yes, &C::write_entry},
+        {"+CPBF", Needs_Sim::yes, &C::find_entries},
         {"+CGMI", Needs_Sim::no, &C::identification<phone_manufacturer>},
         {"+GMI", Needs_Sim::no, &C::identification<phone_manufacturer>},
         {"+CGMM", Needs_Sim::no, &C::identification<phone_model>},

@@ -36,6 +36,13 @@ enum class Iccid_Answer {
     refused, // the command is unknown (ERROR, or +CME ERROR: 100)
 };
 
+// How the phone takes ATE0 and ATE1.
+enum class Echo_Command {
+    honoured, // at once: the next command line is echoed (or not)
+    late,     // only once echo_command_lines more command lines have come
+    ignored,  // never: answered OK, and the echo stays as it is
+};
+
 // Each behaviour seen in real phones, switched on its own. The defaults give a well-behaved phone
 // that answers at once.
 struct Phone_Options {
@@ -44,6 +51,8 @@ struct Phone_Options {
     // opens the line again after closing it, echo becomes this, now and after ATZ. Nothing else
     // changes.
     std::optional<bool> echo_after_reopen; // nullopt: the echo stays as it is
+    Echo_Command echo_command = Echo_Command::honoured;
+    int echo_command_lines = 2;
     Empty_Location_Answer empty_location = Empty_Location_Answer::ok_alone;
     int fault_location = 0; // 0: no location misbehaves
     Location_Fault fault = Location_Fault::none;

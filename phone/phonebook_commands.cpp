@@ -128,6 +128,30 @@ Command_Interpreter::Outcome Command_Interpreter::write_entry(Form form, std::st
     return {};
 }
 
+// A search by name: the entries whose name begins with the text, case aside; none found is
+// answered as a read of an empty location is.
+Command_Interpreter::Outcome Command_Interpreter::find_entries(Form form, std::string_view args,
+                                                               Phone_Answer& answer) {
+    if (form == Form::test)
+        return with_line(answer, "+CPBF: " + std::to_string(Phonebook::number_length) + "," +
+                                     std::to_string(Phonebook::name_length));
+    const auto text = form == Form::set ? only_quoted(args) : std::nullopt;
+    if (!text)
+        return me_error(me_errors::unknown);
+    if (text->size() > Phonebook::name_length)
+        return me_error(me_errors::text_too_long);
+    const std::string wanted = upper(*text);
+    std::size_t found = 0;
+    for (const auto& [location, entry] : m_book.entries())
+        if (on_sim(location) && upper(entry.name).starts_with(wanted)) {
+            answer.lines.push_back("+CPBF: " + format_entry(location, entry));
+            ++found;
+        }
+    if (found == 0)
+        return empty_location();
+    return {};
+}
+
 bool Command_Interpreter::answers_late(int first, int last) {
     const auto covers = [&](int location) { return first <= location && location <= last; };
     if (m_options.late_once_location != 0 && !m_late_once_spent &&

@@ -81,9 +81,12 @@ void Simulated_Phone::receive(std::string_view bytes, Clock::time_point now) {
         ++m_bytes_received;
         if (!m_waiting.empty() && (c != LF || m_waiting.front().start <= arrived))
             release_answer();
-        if (m_interpreter.echo())
+        if (m_interpreter.echo()) {
             send(std::string_view(&c, 1), arrived);
+            ++m_bytes_echoed;
+        }
         if (c == CR) {
+            ++m_lines_received;
             const std::string line = std::exchange(m_line, {});
             if (std::exchange(m_line_overflow, false))
                 wait_to_send(framed(m_interpreter.refusal(me_errors::unknown)),

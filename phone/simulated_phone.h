@@ -69,6 +69,11 @@ public:
 
     std::uint64_t bytes_received() const { return m_bytes_received; }
     std::uint64_t bytes_sent() const { return m_bytes_sent; }
+    // The command lines taken in so far (each ended by its CR).
+    std::uint64_t lines_received() const { return m_lines_received; }
+    // Whether the phone will echo once the last ATE0 or ATE1 has taken effect.
+    bool echo_setting() const { return m_interpreter.echo_setting(); }
+    std::uint64_t bytes_echoed() const { return m_bytes_echoed; } // of bytes_sent()
 
     static constexpr std::size_t line_capacity = 1024;
 
@@ -108,6 +113,8 @@ private:
     Clock::time_point m_out_free{}; // the same for the wire from the phone
     std::uint64_t m_bytes_received = 0;
     std::uint64_t m_bytes_sent = 0;
+    std::uint64_t m_lines_received = 0;
+    std::uint64_t m_bytes_echoed = 0;
 };
 
 } // namespace corvane

@@ -79,6 +79,7 @@ void Station_Lane::run() {
         fail(e.what(), false);
         m_station.request_stop();
     }
+    link.exchange().restore_echo();
     Close_Port(port);
 }
 
@@ -114,7 +115,7 @@ bool Station_Lane::start_talking() {
     // modem that does not answer at all is said at once, not waited for SIM after SIM.
     const Verdict aligned = m_exchange->align();
     if (aligned.kind == Verdict::Kind::timed_out) {
-        fail(failure_reason(aligned, "ask which phonebook is selected"), false);
+        fail(failure_reason(aligned, alignment_step), false);
         return false;
     }
     // With numbered errors, an empty slot says so ("SIM not inserted") instead of a bare ERROR.

@@ -321,14 +321,16 @@ TEST(Command_Line_Programmer, a_trace_holds_every_command_and_answer_line) {
         ASSERT_GE(line.size(), 12u) << line;
         (line[10] == '>' ? sent : received).push_back(line.substr(12));
     }
-    // The alignment question, the select command and the sixteen reads.
-    ASSERT_EQ(sent.size(), 18u);
-    EXPECT_EQ(sent[0], "AT+CPBS?\\r\\n");
-    EXPECT_EQ(sent[1], "AT+CPBS=\"SM\"\\r\\n");
-    EXPECT_EQ(sent[17], "AT+CPBR=96\\r\\n");
+    // The alignment point (the echo turned on, a line of its own), the select command and the
+    // sixteen reads; this phone echoed already, so its echo stays on.
+    ASSERT_EQ(sent.size(), 19u);
+    EXPECT_EQ(sent[0], "ATE1\\r\\n");
+    EXPECT_TRUE(sent[1].starts_with("AT+CPBF=\"")) << sent[1];
+    EXPECT_EQ(sent[2], "AT+CPBS=\"SM\"\\r\\n");
+    EXPECT_EQ(sent[18], "AT+CPBR=96\\r\\n");
     EXPECT_NE(std::find(received.begin(), received.end(), "+CPBR: 81,\"612345678\",129,\"\"\\r\\n"),
               received.end());
-    EXPECT_EQ(std::count(received.begin(), received.end(), "OK\\r\\n"), 18);
+    EXPECT_EQ(std::count(received.begin(), received.end(), "OK\\r\\n"), 19);
 }
 
 TEST(Command_Line_Programmer, describe_names_every_option_as_the_window_does) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which command each line belongs to, rule by rule, with the line sequences written out. A step:
-//   "> CMD"          the command CMD goes out       ">? CMD"  the alignment question goes out
+//   "> CMD"          the command CMD goes out       ">a CMD"  the alignment line goes out
+//   ">e CMD"         the command that turns the echo on goes out
+//   "was-on" / "was-off"  whether the echo was on before that command, as learnt so far
 //   "< LINE : FATE"  a line after the command       "w LINE : FATE"  a line waiting before it
 //   "~ LINE"         the quiet spell passes: LINE is the verdict
 //   "x+" / "x-"      the command timed out; its debt lasts / is already past its time
@@ -43,8 +45,15 @@ void run_steps(const std::vector<std::string>& steps) {
         moment += std::chrono::seconds(1);
         const std::string head = step.substr(0, step.find(' '));
         const std::string rest = step.size() > head.size() ? step.substr(head.size() + 1) : "";
-        if (head == ">" || head == ">?") {
-            matcher.command_sent(rest, head == ">?", moment);
+        if (head == ">" || head == ">a" || head == ">e") {
+            using Purpose = Answer_Matcher::Purpose;
+            matcher.command_sent(rest,
+                                 head == ">a"   ? Purpose::alignment
+                                 : head == ">e" ? Purpose::echo_on
+                                                : Purpose::command,
+                                 moment);
+        } else if (head == "was-on" || head == "was-off") {
+            EXPECT_EQ(matcher.echo_was_on(), head == "was-on");
         } else if (head == "<" || head == "w") {
             const auto cut = parts(rest);
             ASSERT_GE(cut.size(), 2u);
@@ -74,7 +83,7 @@ struct Rule {
 } // namespace
 
 TEST(Answer_Matcher, every_rule_on_its_own_line_sequence) {
-    const std::string cpbs = "+CPBS: \"SM\",16,250";
+    const std::string align = "AT+CPBF=\"Q7K2M9XA\"";
     const Rule rules[] = {
         {"an echo marks the answer's start",
          {"> AT+CPBR=81", "< AT+CPBR=81 : echo", "< +CPBR: 81,\"6\",129,\"\" : answer",
@@ -107,34 +116,33 @@ TEST(Answer_Matcher, every_rule_on_its_own_line_sequence) {
           "< OK : held"}},
         {"another opening forgets the echo and the debts",
          {"> A", "< A : echo", "< OK : final", "> B", "x+", "new", "> C", "< OK : held"}},
-        {"the alignment answer ends what is owed and learns that the phone does not echo",
-         {"> A", "< A : echo", "< OK : final", "> B", "x+", ">? AT+CPBS?",
-          "< OK : owed : late answer to B",
-          "< OK : earlier : set aside: OK (it came before "
-          "the answer to AT+CPBS?)",
-          "< " + cpbs + " : answer", "< OK : final", "> C", "< OK : final"}},
-        {"the alignment answer after its echo: the phone echoes",
-         {">? AT+CPBS?", "< OK : earlier", "< AT+CPBS? : echo", "< " + cpbs + " : answer",
-          "< OK : final", "> C", "< OK : earlier", "< C : echo", "< OK : final"}},
-        {"debts unpaid at the alignment answer are owed no more",
-         {"> A", "x+", "> B", "x+", ">? AT+CPBS?", "< " + cpbs + " : answer", "< OK : final", "> C",
-          "< OK : final"}},
-        {"before the alignment answer, information lines are earlier",
-         {">? AT+CPBS?", "< +CPBR: 90,\"1\",129,\"\" : earlier", "< " + cpbs + " : answer",
-          "< OK : final"}},
-        {"a refusal before the alignment answer is held; a quiet spell makes it the verdict",
-         {">? AT+CPBS?", "< +CME ERROR: 11 : held", "~ +CME ERROR: 11", "> B", "< OK : held"}},
-        {"a held refusal is set aside when the alignment answer comes",
-         {">? AT+CPBS?", "< ERROR : held",
-          "< " + cpbs + " : answer : set aside: ERROR (it came before the answer to AT+CPBS?)",
-          "< OK : final"}},
-        {"of two refusals before the alignment answer, the later is held",
-         {">? AT+CPBS?", "< ERROR : held",
-          "< +CME ERROR: 10 : held : set aside: ERROR (another refusal came after it)",
-          "~ +CME ERROR: 10"}},
-        {"after the question's echo, a refusal is its answer",
-         {">? AT+CPBS?", "< AT+CPBS? : echo", "< +CME ERROR: 11 : final", "> B", "< OK : earlier",
-          "< B : echo", "< OK : final"}},
+        {"before the alignment line's echo everything is earlier; after it, the phone echoes",
+         {"> A", "x+", ">a " + align, "< OK : owed : late answer to A",
+          "< +CPBS: \"SM\",16,250 : earlier : set aside: +CPBS", "< ERROR : held",
+          "< " + align + " : echo : set aside: ERROR (it came before the echo", "< OK : final",
+          "> C", "< OK : earlier", "< C : echo", "< OK : final"}},
+        {"debts unpaid at the alignment line's echo are owed no more",
+         {"> A", "x+", "> B", "x+", ">a " + align, "< " + align + " : echo", "< OK : final", "> C",
+          "< C : echo", "< OK : final"}},
+        {"after the alignment line's echo, a refusal is its answer",
+         {">a " + align, "< " + align + " : echo", "< +CME ERROR: 22 : final"}},
+        {"no echo: of the final lines, the last before a quiet spell is the line's own",
+         {">a " + align, "< OK : held",
+          "< +CME ERROR: 22 : held : set aside: OK (another final line came after it)",
+          "~ +CME ERROR: 22", "> C", "< OK : final"}},
+        {"an earlier run's alignment line is no echo of this one",
+         {">a " + align, "< AT+CPBF=\"ZZZZ0000\" : earlier", "< OK : held",
+          "< " + align + " : echo", "< OK : final"}},
+        {"turning the echo on: its echo tells the echo was on; the first final line ends it",
+         {">e ATE1", "< ATE1 : echo", "< OK : final", "was-on", ">e ATE1", "< OK : final",
+          "was-off"}},
+        {"turning the echo on: a late echo of ATE1 still tells the echo was on",
+         {">e ATE1", "< OK : final", "was-off", ">a " + align, "< ATE1 : earlier", "was-on",
+          "< OK : held", "< " + align + " : echo", "< OK : final"}},
+        {"... also when it was waiting before the alignment line went out",
+         {">e ATE1", "< OK : final", ">a " + align, "w ATE1 : earlier", "was-on"}},
+        {"turning the echo on pays what is owed first",
+         {"> A", "x+", ">e ATE1", "< OK : owed : late answer to A", "< OK : final"}},
     };
     for (const Rule& rule : rules) {
         SCOPED_TRACE(rule.name);

@@ -68,8 +68,7 @@ void expect_connection_error_at_once(Programmer& p, const std::string& reason,
                                      const std::string& advice) {
     p.operations.Read_SIM();
     EXPECT_EQ(p.view.status, "Connection error");
-    EXPECT_EQ(p.view.detail,
-              "No answer to AT+CPBS? (ask which phonebook is selected): " + reason + advice);
+    EXPECT_EQ(p.view.detail, "No answer to ATE1 (begin talking to the phone): " + reason + advice);
     EXPECT_EQ(p.link.exchange().Elapsed_Time, 0);
     EXPECT_EQ(p.handle.failure(), reason);
 }

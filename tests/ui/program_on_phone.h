@@ -47,10 +47,15 @@ struct Program_On_Phone {
                               const std::string& more_settings = {})
         : phone(options, std::move(book)) {
         folder.write_settings(phone.path(), more_settings);
+        start();
+    }
+
+    // Starts the program (again, after program.reset()) with its port open on the phone.
+    void start() {
         program = std::make_unique<corvane::Program>(
             corvane::Program::Options{[this] { return folder.path(); }, &sink, &sink});
         program->Form1().show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program->state().port.is_open(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program->state().port.is_open(); }, 60000));
     }
 
     corvane::TForm1& form() { return program->Form1(); }

@@ -14,6 +14,9 @@ and serves until SIGINT or SIGTERM. Point the programming tool's port at the pat
   --link PATH          keep a symbolic link to the device at PATH
   --phonebook FILE     load the phonebook from FILE (when it exists), save it back on stop
   --no-echo            start with echo off (as after ATE0)
+  --echo-late N        ATE0 and ATE1 take effect only once N more command lines have come
+  --echo-fixed         ATE0 and ATE1 are answered OK and change nothing: the echo stays as
+                       it started
   --empty ok|error|not-found
                        answer to reading an empty location: OK alone, ERROR, +CME ERROR: 22
   --fault-at N         location whose read and write commands misbehave
@@ -119,6 +122,11 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
             options.phonebook_path = value();
         else if (option == "--no-echo")
             phone.echo = false;
+        else if (option == "--echo-late") {
+            phone.echo_command = Echo_Command::late;
+            phone.echo_command_lines = number(option, value(), 1, 100);
+        } else if (option == "--echo-fixed")
+            phone.echo_command = Echo_Command::ignored;
         else if (option == "--empty")
             phone.empty_location =
                 static_cast<Empty_Location_Answer>(choice({"ok", "error", "not-found"}));
