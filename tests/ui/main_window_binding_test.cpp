@@ -102,11 +102,17 @@ TEST(Main_Window, only_the_status_line_follows_a_resize) {
     const QRect button = control<QPushButton>(form, "Btn_Erase_")->geometry();
     const QRect progress = control<QProgressBar>(form, "ProgressBar1")->geometry();
     form.resize(form.width() + 200, form.height() + 100);
-    QTest::qWait(20);
+    // The layout follows once the resize has gone through the event loop.
+    auto* status = control<QStatusBar>(form, "StatusBar1");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return status->width() == form.width() &&
+                   status->geometry().bottom() == form.rect().bottom();
+        },
+        60000))
+        << "the status line did not follow";
     EXPECT_EQ(control<QPushButton>(form, "Btn_Erase_")->geometry(), button);
     EXPECT_EQ(control<QProgressBar>(form, "ProgressBar1")->geometry(), progress);
-    EXPECT_EQ(control<QStatusBar>(form, "StatusBar1")->width(), form.width());
-    EXPECT_EQ(control<QStatusBar>(form, "StatusBar1")->geometry().bottom(), form.rect().bottom());
 }
 
 TEST(Main_Window, clicks_on_check_boxes_and_radio_items_reach_the_model_and_run_its_rules) {

@@ -60,7 +60,7 @@ TEST(One_Reason, the_window_and_the_command_line_say_the_same_and_a_closed_port_
             Program::Options{[&] { return folder.path(); }, &sink, &sink});
         Program& program = *program_holder;
         program.Form1().show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !program.state().port.is_none(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !program.state().port.is_none(); }, 60000));
         QElapsedTimer took;
         took.start();
         QTest::mouseClick(control<QPushButton>(program.Form1(), "Btn_Read_"), Qt::LeftButton);

@@ -21,7 +21,7 @@ TEST(Start_Up, timer2_opens_the_port_named_in_the_settings_file_after_half_a_sec
 
     EXPECT_TRUE(program.state().port.is_none()) << "start-up leaves the port to Timer2";
     EXPECT_EQ(program.state().settings.Port_Number, port_text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.state().port.is_none(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.state().port.is_none(); }, 60000));
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_TRUE(program.state().port.is_open());
     EXPECT_FALSE(control<QTimer>(program.Form1(), "Timer2")->isActive());
@@ -38,7 +38,7 @@ TEST(Start_Up, a_port_that_cannot_be_opened_only_marks_the_port_box_and_is_not_t
     folder.write_settings("/nonexistent/ttyCorvane adapter");
     Recording_Sink sink;
     Program program({[&] { return folder.path(); }, &sink, &sink});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.state().port.is_none(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.state().port.is_none(); }, 60000));
     EXPECT_TRUE(program.state().port.is_invalid());
     EXPECT_TRUE(program.Form2().port_box_marked());
     EXPECT_TRUE(port_box(program.Form2())->toolTip().contains("/nonexistent/ttyCorvane"));

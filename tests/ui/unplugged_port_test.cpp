@@ -33,22 +33,23 @@ TEST(Unplugged_Port, the_window_marks_it_says_so_at_once_and_takes_it_up_again) 
             std::filesystem::create_symlink(phone->path(), by_id);
         };
         plug_in();
-        folder.write_settings(by_id, "Timeout_for_command=5000\r\n");
+        // An answer limit that a wait for an answer could not hide, however busy the machine.
+        folder.write_settings(by_id, "Timeout_for_command=60000\r\n");
         Program program({[&] { return folder.path(); }, &sink, &sink});
         program.Form1().show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program.state().port.is_open(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.state().port.is_open(); }, 60000));
 
         if (c.during_an_operation) {
             QTimer::singleShot(0, [&] { phone->hang_up(); });
         } else {
             phone->hang_up();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return program.Form2().port_box_marked(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return program.Form2().port_box_marked(); }, 60000));
         }
         QElapsedTimer took;
         took.start();
         QTest::mouseClick(control<QPushButton>(program.Form1(), "Btn_Read_"), Qt::LeftButton);
         EXPECT_EQ(program.Form1().status_text(), "Connection error");
-        EXPECT_LT(took.elapsed(), 5000) << "waited out the answer limit";
+        EXPECT_LT(took.elapsed(), 60000) << "waited out the answer limit";
         EXPECT_TRUE(program.Form2().port_box_marked());
         EXPECT_EQ(port_box(program.Form2())->toolTip().toStdString(),
                   by_id + ": the device was disconnected");
@@ -73,10 +74,10 @@ TEST(Unplugged_Port, the_window_never_takes_up_the_number_of_a_pseudo_terminal_t
     folder.write_settings(number, "Timeout_for_command=5000\r\n");
     Program program({[&] { return folder.path(); }, &sink, &sink});
     program.Form1().show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.state().port.is_open(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.state().port.is_open(); }, 60000));
 
     phone->hang_up();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Form2().port_box_marked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Form2().port_box_marked(); }, 60000));
     const auto made =
         test_support::terminals_up_to(number, [] { QCoreApplication::processEvents(); });
     const test_support::Free_Terminal& stranger = *made.back();

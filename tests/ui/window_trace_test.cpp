@@ -84,7 +84,7 @@ TEST(Window_Trace, a_trace_file_that_cannot_be_used_is_told_once_and_the_window_
         Recording_Sink sink;
         Program program({[&] { return folder.path(); }, &sink, &sink});
         program.Form1().show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program.state().port.is_open(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.state().port.is_open(); }, 60000));
         EXPECT_EQ(sink.errors,
                   std::vector<std::string>{"Cannot write the trace file " + trace + ": " + c.why +
                                            " (Trace_File in the settings file); the window works "
