@@ -14,7 +14,8 @@ std::optional<Stale_Lock> stale_lock_of(const std::string& opened_as,
     const std::string path = lock_file_of(opened_as, folders);
     if (path.empty())
         return std::nullopt;
-    if (::access(path.c_str(), F_OK) != 0)
+    // A file this user may not read may well name a live process.
+    if (::access(path.c_str(), R_OK) != 0)
         return std::nullopt;
     const auto id = lock_file_process(path);
     if (id ? process_exists(*id) : lock_file_in_use(path))

@@ -258,4 +258,15 @@ TEST(Stale_Lock, a_stale_lock_file_of_another_user_is_named_with_the_remedy) {
         EXPECT_TRUE(fs::exists(lock));
         fs::remove(lock);
     }
+    // One this user may not even read may name a live process: it is named, and stays.
+    Two_Names names;
+    const std::string lock = lock_file_of(names.node);
+    ASSERT_FALSE(lock.empty());
+    write_bytes(lock, "");
+    fs::permissions(lock, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string said = opened_unprivileged(names.link);
+    EXPECT_EQ(said.substr(0, said.find('\n')),
+              names.link + in_use + " (by the lock file " + lock + ")");
+    EXPECT_TRUE(fs::exists(lock));
+    fs::remove(lock);
 }
