@@ -8,6 +8,7 @@
 #include "link/sim_copy_read.h"
 #include "model/configuration_comparison.h"
 #include "station/station.h"
+#include "station/station_texts.h"
 #include "storage/sim_backups.h"
 
 #include <thread>
@@ -55,6 +56,10 @@ Station_Lane::Station_Lane(Station& station, std::string port)
     : m_station(station), m_port(std::move(port)) {}
 
 void Station_Lane::run() {
+    if (auto why = why_no_sim_tray(m_port)) {
+        fail(*why, false);
+        return;
+    }
     const Station_Settings& settings = m_station.settings();
     Port_Handle port;
     try {
