@@ -145,8 +145,13 @@ TForm1::~TForm1() {
 
 void TForm1::set_settings_dialog(TForm2* dialog) {
     m_form2 = dialog;
-    if (dialog)
+    if (dialog) {
         dialog->setParent(this, dialog->windowFlags());
+        connect(dialog, &TForm2::port_state_changed, this, [this] {
+            if (!m_operation_running)
+                show_port_state();
+        });
+    }
 }
 
 void TForm1::build_menu() {
@@ -289,6 +294,9 @@ void TForm1::build_status_line() {
     m_status_label = new QLabel(StatusBar1);
     m_status_label->setObjectName("StatusText");
     StatusBar1->addWidget(m_status_label, 1);
+    m_port_reason_label = new QLabel(StatusBar1);
+    m_port_reason_label->setObjectName("PortReason");
+    StatusBar1->addWidget(m_port_reason_label, 3);
     setStatusBar(StatusBar1);
 }
 
@@ -305,8 +313,37 @@ QString TForm1::detail_text() const {
     return m_status_label->toolTip();
 }
 
+QString TForm1::port_reason_text() const {
+    return m_port_reason_label->text();
+}
+
+void TForm1::show_port_reason(const std::string& reason) {
+    // The first line is the cause; the advice after it stays in the tooltip with the whole text.
+    const std::string first_line = reason.substr(0, reason.find('\n'));
+    m_port_reason_label->setText(QString::fromStdString(first_line));
+    m_port_reason_label->setToolTip(
+        reason.empty() ? QString() : QString::fromStdString(error_box_text(reason)));
+}
+
+void TForm1::show_port_state() {
+    // A port that failed to open (or none chosen) is told at once, in the words an operation
+    // would give; nothing is told while the port works.
+    const Port_Handle& port = m_services.state.port;
+    const bool gone = port.line() && port.line()->gone();
+    if (port.is_open() && !gone)
+        show_port_reason({});
+    else if (gone)
+        show_port_reason(port.line()->gone_reason());
+    else
+        show_port_reason(port_not_open(Operation::read, port).reason);
+}
+
 void TForm1::show_outcome(const Operation_Outcome& outcome) {
     set_status_text(corvane::status_text(outcome));
+    using Kind = Operation_Outcome::Kind;
+    const bool for_the_port =
+        outcome.kind == Kind::port_not_open || outcome.kind == Kind::device_gone;
+    show_port_reason(for_the_port ? outcome.reason : std::string());
     // The reason rests on the status text, shown when the pointer does, worded as the command
     // line prints it.
     if (!outcome.reason.empty())
@@ -451,6 +488,10 @@ void TForm1::About1Click() {
 void TForm1::run_operation(const std::function<Operation_Outcome()>& operation) {
     if (!m_operations)
         return;
+    // Pressed before the port's first opening: the port is opened now, so that the operation
+    // talks to it or says why it cannot.
+    if (Timer2.isActive())
+        Timer2Timer();
     m_operation_running = true;
     clear_marks();
     guarded([&] {

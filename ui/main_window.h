@@ -75,6 +75,9 @@ public:
     // The status line's one text, and why the last operation failed (its tooltip).
     QString status_text() const;
     QString detail_text() const;
+    // Why the port cannot be used, beside the status text: after a failed opening, and after an
+    // operation that failed for the port; empty otherwise.
+    QString port_reason_text() const;
 
     // Handlers.
     void FormCreate();
@@ -143,6 +146,8 @@ private:
     std::function<void()> guarded_handler(void (TForm1::*handler)());
     void build_status_line();
     void run_operation(const std::function<Operation_Outcome()>& operation);
+    void show_port_reason(const std::string& reason);
+    void show_port_state();
     // The backups of the SIM (main_window_backups.cpp).
     void take_backup_option();
     void back_up_read_sim(); // after a Read SIM that ended OK
@@ -165,6 +170,7 @@ private:
     std::unique_ptr<Qt_Phone_Link> m_link;
     std::unique_ptr<Phonebook_Operations> m_operations;
     QLabel* m_status_label = nullptr;
+    QLabel* m_port_reason_label = nullptr;
     // Built at the first comparison that finds a difference; a window of its own, not a child.
     std::unique_ptr<Comparison_Window> m_comparison;
     // Built when first asked for; a window of its own that keeps its batch between showings.

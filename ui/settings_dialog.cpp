@@ -225,6 +225,7 @@ void TForm2::show_port_state() {
     // The closed box shows the beginning of a long name; its tooltip shows all of it.
     ComboBox1->setToolTip(failed ? QString::fromStdString(m_port.failure_description())
                                  : ComboBox1->text());
+    emit port_state_changed();
 }
 
 bool TForm2::port_box_marked() const {

@@ -48,6 +48,11 @@ public:
     // The port box shows a failed open or a device that went away.
     bool port_box_marked() const;
 
+signals:
+    // The port was opened, closed, failed to open, went away or came back.
+    void port_state_changed();
+
+public:
     // How often a device that went away is looked for again.
     static constexpr int reconnect_interval = 1000; // milliseconds
 

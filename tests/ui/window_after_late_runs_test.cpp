@@ -44,8 +44,9 @@ TEST(Window_After_Late_Runs, erase_sim_gives_its_own_verdict) {
         const Phonebook held = setup.phone.phonebook();
         ASSERT_NE(held.find(96), nullptr);
         EXPECT_EQ(held.find(96)->number, "7");
-        if (status == "Phone error")
+        if (status == "Phone error") {
             for (int entry = 81; entry <= 95; ++entry)
                 EXPECT_EQ(held.find(entry), nullptr) << entry;
+        }
     }
 }
