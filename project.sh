@@ -13,7 +13,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils
     fonts-dejavu-core fonts-liberation fonts-comic-neue
-    desktop-file-utils appstream man-db
+    desktop-file-utils appstream man-db shared-mime-info
 )
 # Only the package step needs these (Debian's package tools and debian/control's Build-Depends).
 package_tools=(lintian file devscripts debhelper fakeroot)

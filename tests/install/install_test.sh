@@ -22,7 +22,7 @@ fail() {
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for tool in desktop-file-validate appstreamcli man; do
+for tool in desktop-file-validate appstreamcli man update-mime-database; do
     command -v "$tool" >/dev/null || fail "$tool is missing (./project.sh installs it)"
 done
 desktop-file-validate "$prefix/share/applications/$id.desktop"
@@ -34,6 +34,25 @@ for size in 16 32 48 256; do
     [ -s "$prefix/share/icons/hicolor/${size}x$size/apps/$icon.png" ] || fail "no $size-pixel icon"
 done
 [ -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon"
+
+# *.sim files are a type of their own: the desktop's type database takes its definition without a
+# complaint (a faulty one is only told, never refused), knows the files by their name, shows them
+# with their own icon, and the menu entry opens that type.
+mime=$prefix/share/mime
+XDG_DATA_DIRS=$prefix/share update-mime-database "$mime" >/dev/null 2>"$work/mime-errors" ||
+    fail "update-mime-database: exit $?"
+[ ! -s "$work/mime-errors" ] || fail "update-mime-database: $(cat "$work/mime-errors")"
+type=$(sed -n 's/^[0-9]*:\([^:]*\):\*\.sim$/\1/p' "$mime/globs2")
+[ -n "$type" ] || fail "no file type for *.sim files"
+grep -qx "MimeType=$type;" "$prefix/share/applications/$id.desktop" ||
+    fail "the menu entry does not open $type"
+sim_icon=$(sed -n "s|^$type:||p" "$mime/icons")
+[ -n "$sim_icon" ] || fail "$type has no icon of its own"
+for size in 16 32 48 256; do
+    [ -s "$prefix/share/icons/hicolor/${size}x$size/mimetypes/$sim_icon.png" ] ||
+        fail "no $size-pixel icon for $type"
+done
+[ -s "$prefix/share/icons/hicolor/scalable/mimetypes/$sim_icon.svg" ] || fail "no scalable icon for $type"
 
 completion=$prefix/share/bash-completion/completions/corvane
 bash -n "$completion" || fail "the bash completion does not parse"
