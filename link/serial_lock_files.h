@@ -1,35 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "phone/serial_lock_names.h"
+
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
 
 namespace corvane {
 
-// The serial lock files that programs leave while they hold a port: LCK..ttyUSB0 for a port
-// opened as /dev/ttyUSB0, LCK.._tmp_modem for one opened as /tmp/modem, the holder's process id
-// on the first line. The serial layer takes such a file for the name a port is opened by, and
-// other serial programs take theirs, each in the first of these folders it may use.
-inline const std::vector<std::string> serial_lock_folders{
-    "/var/lock", "/etc/locks", "/var/spool/locks",  "/var/spool/uucp",
-    "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
-
-inline constexpr std::string_view lock_file_prefix = "LCK..";
-
-// The name of the lock file for a port opened as `opened_as`, as serial layers spell it: /dev/ left
-// out and every other '/' turned into '_' (LCK..ttyUSB0, LCK..pts_3, LCK.._tmp_modem).
-inline std::string lock_file_name(std::string opened_as) {
-    if (opened_as.starts_with("/dev/"))
-        opened_as.erase(0, 5);
-    for (char& c : opened_as)
-        if (c == '/')
-            c = '_';
-    return std::string(lock_file_prefix) + opened_as;
-}
+// The folders and names of lock files are in phone/serial_lock_names.h, which depends on nothing:
+// the simulated phone passes over the pseudo-terminals they name.
 
 // The lock file that an opener of `opened_as` takes, as the serial layer picks it: in the first
 // folder it may read where that file is already, or which it may write. Empty when none fits.

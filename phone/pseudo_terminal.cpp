@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phone/pseudo_terminal.h"
 
-#include "link/serial_lock_files.h"
+#include "phone/serial_lock_names.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/serial_lock_files.h"
 #include "phone/phone_server.h"
 #include "phone/pseudo_terminal.h"
+#include "phone/serial_lock_names.h"
 #include "phone/threaded_phone.h"
 #include "tests/support/read_until.h"
 
