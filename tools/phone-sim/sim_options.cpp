@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/phone-sim/sim_options.h"
 
+#include <QCommandLineParser>
+
 #include <charconv>
 #include <chrono>
+#include <map>
 
 namespace corvane {
 
@@ -89,115 +92,149 @@ int number(const std::string& option, const std::string& text, int low, int high
     return value;
 }
 
-} // namespace
+std::chrono::milliseconds milliseconds(const std::string& option, const std::string& text,
+                                       int high) {
+    return std::chrono::milliseconds(number(option, text, 0, high));
+}
 
-Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
-    Sim_Options options;
-    Phone_Options& phone = options.phone;
-    phone.piece_pause = std::chrono::milliseconds(20);
-    bool fault_kind_given = false;
-    bool late_delay_given = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size())
-                throw Usage_Error(option + " needs a value");
-            return arguments[++i];
-        };
-        auto choice = [&](std::initializer_list<const char*> words) {
-            const std::string& word = value();
-            int index = 0;
-            for (const char* w : words) {
-                if (word == w)
-                    return index;
-                ++index;
-            }
-            throw Usage_Error("unknown value '" + word + "' for " + option);
-        };
-        if (option == "--help" || option == "-h")
-            options.help = true;
-        else if (option == "--link")
-            options.link_path = value();
-        else if (option == "--phonebook")
-            options.phonebook_path = value();
-        else if (option == "--no-echo")
-            phone.echo = false;
-        else if (option == "--echo-late") {
-            phone.echo_command = Echo_Command::late;
-            phone.echo_command_lines = number(option, value(), 1, 100);
-        } else if (option == "--echo-fixed")
-            phone.echo_command = Echo_Command::ignored;
-        else if (option == "--empty")
-            phone.empty_location =
-                static_cast<Empty_Location_Answer>(choice({"ok", "error", "not-found"}));
-        else if (option == "--fault-at")
-            phone.fault_location = number(option, value(), 1, 250);
-        else if (option == "--fault") {
-            phone.fault = static_cast<Location_Fault>(choice({"error", "cme100", "silence"}) + 1);
-            fault_kind_given = true;
-        } else if (option == "--select-error")
-            phone.select_error = true;
-        else if (option == "--pieces")
-            phone.piece_size = static_cast<std::size_t>(number(option, value(), 1, 4096));
-        else if (option == "--piece-pause")
-            phone.piece_pause = std::chrono::milliseconds(number(option, value(), 0, 60'000));
-        else if (option == "--unsolicited")
-            phone.unsolicited = static_cast<Unsolicited_Line>(choice({"ring", "message"}) + 1);
-        else if (option == "--delay")
-            phone.answer_delay = std::chrono::milliseconds(number(option, value(), 0, 600'000));
-        else if (option == "--baud")
-            phone.wire_baud = number(option, value(), 0, 4'000'000);
-        else if (option == "--late-at")
-            phone.late_location = number(option, value(), 1, 250);
-        else if (option == "--late-once")
-            phone.late_once_location = number(option, value(), 1, 250);
-        else if (option == "--echo-after-reopen")
-            phone.echo_after_reopen = choice({"off", "on"}) == 1;
-        else if (option == "--pin") {
-            phone.pin = value();
-            if (phone.pin.size() < 4 || phone.pin.size() > 8 ||
-                phone.pin.find_first_not_of("0123456789") != std::string::npos)
-                throw Usage_Error("--pin needs 4 to 8 digits, not '" + phone.pin + "'");
-        } else if (option == "--cpbr-after-ok")
-            phone.entries_after_ok = std::chrono::milliseconds(number(option, value(), 0, 600'000));
-        else if (option == "--empty-write-deletes")
-            phone.empty_number_deletes = true;
-        else if (option == "--size")
-            phone.locations = number(option, value(), 1, 250);
-        else if (option == "--refuse-at")
-            phone.refuse_bare_at = true;
-        else if (option == "--ccid")
-            phone.iccid_answer =
-                static_cast<Iccid_Answer>(choice({"plus", "iccid", "bare", "refused"}));
-        else if (option == "--no-crsm")
-            phone.sim_file_access = false;
-        else if (option == "--sims")
-            options.sim_paths = comma_list(value());
-        else if (option == "--iccids") {
-            options.iccids = comma_list(value());
-            for (const std::string& iccid : options.iccids)
-                if (iccid.size() < 19 || iccid.size() > 20 ||
-                    iccid.find_first_not_of("0123456789") != std::string::npos)
-                    throw Usage_Error("--iccids needs numbers of 19 or 20 digits, not '" + iccid +
-                                      "'");
-        } else if (option == "--pin-card")
-            options.pin_card = number(option, value(), 1, 1000);
-        else if (option == "--cmee")
-            phone.error_mode = number(option, value(), 0, 2);
-        else if (option == "--late-select")
-            phone.late_select = true;
-        else if (option == "--late-by") {
-            phone.late_delay = std::chrono::milliseconds(number(option, value(), 0, 600'000));
-            late_delay_given = true;
-        } else
-            throw Usage_Error("unknown option '" + option + "'");
+// The place of `word` among `words`.
+int choice(const std::string& option, const std::string& word,
+           std::initializer_list<const char*> words) {
+    int index = 0;
+    for (const char* w : words) {
+        if (word == w)
+            return index;
+        ++index;
     }
+    throw Usage_Error("unknown value '" + word + "' for " + option);
+}
+
+std::string digits(const std::string& option, const std::string& text, std::size_t fewest,
+                   std::size_t most, const char* what) {
+    if (text.size() < fewest || text.size() > most ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        throw Usage_Error(option + " needs " + what + ", not '" + text + "'");
+    return text;
+}
+
+// One option: what it does to the options, given its name as typed ("--size") and its value
+// (empty for a switch).
+struct Sim_Option {
+    const char* name;
+    bool valued;
+    void (*take)(Sim_Options& options, const std::string& option, const std::string& value);
+};
+
+using S = Sim_Options;
+using T = const std::string&;
+
+const Sim_Option sim_option_table[] = {
+    {"help", false, [](S& o, T, T) { o.help = true; }},
+    {"link", true, [](S& o, T, T v) { o.link_path = v; }},
+    {"phonebook", true, [](S& o, T, T v) { o.phonebook_path = v; }},
+    {"no-echo", false, [](S& o, T, T) { o.phone.echo = false; }},
+    {"echo-late", true,
+     [](S& o, T n, T v) {
+         o.phone.echo_command = Echo_Command::late;
+         o.phone.echo_command_lines = number(n, v, 1, 100);
+     }},
+    {"echo-fixed", false, [](S& o, T, T) { o.phone.echo_command = Echo_Command::ignored; }},
+    {"empty", true,
+     [](S& o, T n, T v) {
+         o.phone.empty_location =
+             static_cast<Empty_Location_Answer>(choice(n, v, {"ok", "error", "not-found"}));
+     }},
+    {"fault-at", true, [](S& o, T n, T v) { o.phone.fault_location = number(n, v, 1, 250); }},
+    {"fault", true,
+     [](S& o, T n, T v) {
+         o.phone.fault =
+             static_cast<Location_Fault>(choice(n, v, {"error", "cme100", "silence"}) + 1);
+     }},
+    {"select-error", false, [](S& o, T, T) { o.phone.select_error = true; }},
+    {"pieces", true,
+     [](S& o, T n, T v) { o.phone.piece_size = static_cast<std::size_t>(number(n, v, 1, 4096)); }},
+    {"piece-pause", true, [](S& o, T n, T v) { o.phone.piece_pause = milliseconds(n, v, 60'000); }},
+    {"unsolicited", true,
+     [](S& o, T n, T v) {
+         o.phone.unsolicited = static_cast<Unsolicited_Line>(choice(n, v, {"ring", "message"}) + 1);
+     }},
+    {"delay", true, [](S& o, T n, T v) { o.phone.answer_delay = milliseconds(n, v, 600'000); }},
+    {"baud", true, [](S& o, T n, T v) { o.phone.wire_baud = number(n, v, 0, 4'000'000); }},
+    {"late-at", true, [](S& o, T n, T v) { o.phone.late_location = number(n, v, 1, 250); }},
+    {"late-once", true, [](S& o, T n, T v) { o.phone.late_once_location = number(n, v, 1, 250); }},
+    {"echo-after-reopen", true,
+     [](S& o, T n, T v) {
+         o.phone.echo_after_reopen = choice(n, v, {"off", "on"}) == 1;
+     }},
+    {"pin", true, [](S& o, T n, T v) { o.phone.pin = digits(n, v, 4, 8, "4 to 8 digits"); }},
+    {"cpbr-after-ok", true,
+     [](S& o, T n, T v) { o.phone.entries_after_ok = milliseconds(n, v, 600'000); }},
+    {"empty-write-deletes", false, [](S& o, T, T) { o.phone.empty_number_deletes = true; }},
+    {"size", true, [](S& o, T n, T v) { o.phone.locations = number(n, v, 1, 250); }},
+    {"refuse-at", false, [](S& o, T, T) { o.phone.refuse_bare_at = true; }},
+    {"ccid", true,
+     [](S& o, T n, T v) {
+         o.phone.iccid_answer =
+             static_cast<Iccid_Answer>(choice(n, v, {"plus", "iccid", "bare", "refused"}));
+     }},
+    {"no-crsm", false, [](S& o, T, T) { o.phone.sim_file_access = false; }},
+    {"sims", true, [](S& o, T, T v) { o.sim_paths = comma_list(v); }},
+    {"iccids", true,
+     [](S& o, T n, T v) {
+         o.iccids.clear();
+         for (const std::string& iccid : comma_list(v))
+             o.iccids.push_back(digits(n, iccid, 19, 20, "numbers of 19 or 20 digits"));
+     }},
+    {"pin-card", true, [](S& o, T n, T v) { o.pin_card = number(n, v, 1, 1000); }},
+    {"cmee", true, [](S& o, T n, T v) { o.phone.error_mode = number(n, v, 0, 2); }},
+    {"late-select", false, [](S& o, T, T) { o.phone.late_select = true; }},
+    {"late-by", true, [](S& o, T n, T v) { o.phone.late_delay = milliseconds(n, v, 600'000); }},
+};
+
+const Sim_Option& sim_option(const QString& name) {
+    for (const Sim_Option& option : sim_option_table)
+        if (name == QLatin1String(option.name))
+            return option;
+    return sim_option_table[0]; // "h", the one other name
+}
+
+// Arguments are bytes: they go through the parser one byte a character, so that a path that is
+// not UTF-8 comes out as it went in.
+std::string bytes_of(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+// What was wrong with the line when Qt's parser refused it, in phone-sim's words: its own name
+// only an unknown option, and none at all a value that is missing or one given to a switch.
+std::string line_mistake(const QCommandLineParser& parser, const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        const QString typed = argument.section(QLatin1Char('='), 0, 0);
+        QString name = typed;
+        while (name.startsWith(QLatin1Char('-')))
+            name.remove(0, 1);
+        if (!typed.startsWith(QLatin1Char('-')))
+            continue;
+        if (parser.unknownOptionNames().contains(name))
+            return "unknown option '" + bytes_of(typed) + "'";
+        if (typed.size() < argument.size() && !sim_option(name).valued)
+            return bytes_of(typed) + " takes no value";
+    }
+    // Qt takes whatever follows an option as its value: only the last argument can lack one.
+    return bytes_of(arguments.back().section(QLatin1Char('='), 0, 0)) + " needs a value";
+}
+
+// Checks between options, once all are taken.
+void check_together(Sim_Options& options, const QCommandLineParser& parser) {
+    Phone_Options& phone = options.phone;
+    const bool fault_kind_given = parser.isSet(QStringLiteral("fault"));
     if (phone.fault_location != 0 && !fault_kind_given)
         phone.fault = Location_Fault::error;
     if (fault_kind_given && phone.fault_location == 0)
         throw Usage_Error("--fault needs --fault-at");
-    if (late_delay_given && phone.late_location == 0 && phone.late_once_location == 0 &&
-        !phone.late_select)
+    if (parser.isSet(QStringLiteral("late-by")) && phone.late_location == 0 &&
+        phone.late_once_location == 0 && !phone.late_select)
         throw Usage_Error("--late-by needs --late-at, --late-once or --late-select");
     if (options.sim_paths.size() < options.iccids.size())
         throw Usage_Error("--iccids gives more ICCIDs than --sims gives cards");
@@ -207,6 +244,42 @@ Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
         phone.pin = "1234";
     if (!options.sim_paths.empty() && !options.phonebook_path.empty())
         throw Usage_Error("--sims and --phonebook exclude each other");
+}
+
+} // namespace
+
+// Qt's parser splits the line ("--name value" and "--name=value", "--"), and the options are taken
+// in the order given, the last of one name winning. It cannot serve for the rest: the help is the
+// text above, in sections, with the signals; each value is checked here; and a mistake is told
+// in phone-sim's words, since Qt's sentences name no argument but an unknown one.
+Sim_Options parse_sim_options(const std::vector<std::string>& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const Sim_Option& option : sim_option_table) {
+        QStringList names{QString::fromLatin1(option.name)};
+        if (&option == &sim_option_table[0])
+            names.append(QStringLiteral("h"));
+        parser.addOption(QCommandLineOption(names, QString(),
+                                            option.valued ? QStringLiteral("VALUE") : QString()));
+    }
+    QStringList line;
+    for (const std::string& argument : arguments)
+        line.append(QString::fromLatin1(argument.data(), static_cast<qsizetype>(argument.size())));
+    if (!parser.parse(QStringList{QStringLiteral("phone-sim")} + line))
+        throw Usage_Error(line_mistake(parser, line));
+    if (const QStringList words = parser.positionalArguments(); !words.empty())
+        throw Usage_Error("unknown option '" + bytes_of(words[0]) + "'");
+
+    Sim_Options options;
+    options.phone.piece_pause = std::chrono::milliseconds(20);
+    std::map<QString, qsizetype> taken; // of each name, how many values so far
+    for (const QString& name : parser.optionNames()) {
+        const Sim_Option& option = sim_option(name);
+        const QStringList values = parser.values(name);
+        const std::string value = option.valued ? bytes_of(values.value(taken[name]++)) : "";
+        option.take(options, "--" + std::string(option.name), value);
+    }
+    check_together(options, parser);
     return options;
 }
 
