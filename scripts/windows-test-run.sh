@@ -87,6 +87,15 @@ check "the window program answers --version" "0 1" \
 sim=$(cygpath -w "$work/a.sim" 2>/dev/null || echo "Z:${work//\//\\}\\a.sim")
 corvane 0 "read COM8" read --port COM8 "$sim"
 check "the read gave sixteen lines" 16 "$(tr -cd '\n' <"$work/a.sim" | wc -c)"
+# A file named relative to the current folder: made by the first read, replaced by the second.
+for time in first second; do
+    code=0
+    (cd "$work" && "$wine" "$programs/corvane.exe" read --port COM8 r.sim) >"$work/out.txt" \
+        2>"$work/err.txt" || code=$?
+    check "read COM8 into r.sim by its relative name, the $time time" 0 "$code"
+    [ "$code" -eq 0 ] || cat "$work/err.txt"
+done
+check "r.sim holds what a.sim does" same "$(cmp -s "$work/a.sim" "$work/r.sim" && echo same || echo different)"
 sed -i '1s/.*/0123456789\r/' "$work/a.sim"
 corvane 0 "write COM8" write --port COM8 "$sim"
 corvane 0 "verify COM8 after the write" verify --port COM8 "$sim"
@@ -123,22 +132,33 @@ echo "== the installer"
 # licence is there, *.sim files open in the window, and the uninstaller leaves only what is the
 # user's own (settings and backups).
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvane_Programmer'
-registry_value() { # key [name] (none: the key's default value)
+# A registry value, its name in any letter case as Windows takes it (Wine spells the machine's
+# PATH so): key [name] (none: the key's default value)
+registry_value() {
     local which=(/ve) name='(Default)'
     [ -z "${2:-}" ] || which=(/v "$2") name=$2
     { "$wine" reg query "$1" "${which[@]}" 2>/dev/null || true; } | tr -d '\r' |
-        sed -n "s/^ *$name *REG_[A-Z_]* *//p"
+        sed -n "s/^ *$name *REG_[A-Z_]* *//Ip"
 }
 appdata=$("$wine" winepath -u 'C:\users' 2>/dev/null)/$(id -un)/AppData
 mkdir -p "$appdata/Roaming/corvane" "$appdata/Local/corvane/backups"
 printf '[Settings]\r\nPort_Number=DEMO\r\n' >"$appdata/Roaming/corvane/Corvane_Programmer.ini"
 printf '601111111\r\n' >"$appdata/Local/corvane/backups/2026-12-16_18-42-30Z.sim"
 expected=$("$wine" "$programs/corvane.exe" --version 2>/dev/null | tr -d '\r' || true)
-for mode in AllUsers:HKLM CurrentUser:HKCU; do
-    root=${mode#*:} mode=${mode%:*}
-    "$wine" "$work/setup.exe" /S "/$mode" >/dev/null 2>&1
+user_path() { registry_value 'HKCU\Environment' Path; }
+machine_path() { registry_value 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' Path; }
+path_before=$(machine_path)
+# All users without corvane on PATH (the default), the current user with it.
+for mode in AllUsers:HKLM: CurrentUser:HKCU:/AddToPath; do
+    IFS=: read -r mode root path_option <<<"$mode"
+    "$wine" "$work/setup.exe" /S "/$mode" $path_option >/dev/null 2>&1
     wineserver -w
     location=$(registry_value "$root\\$uninstall_key" InstallLocation)
+    if [ -n "$path_option" ]; then
+        check "$mode: corvane on the user's PATH when asked" "$location" "$(user_path)"
+    else
+        check "$mode: PATH left as it is unless asked" "$path_before" "$(machine_path)"
+    fi
     folder=$("$wine" winepath -u "$location" 2>/dev/null)
     check "$mode: corvane.exe --version from the installed folder" "$expected" \
         "$("$wine" "$folder/corvane.exe" --version 2>/dev/null | tr -d '\r')"
@@ -154,6 +174,7 @@ for mode in AllUsers:HKLM CurrentUser:HKCU; do
     wineserver -w
     check "$mode: the installed folder is gone" no "$([ -e "$folder" ] && echo yes || echo no)"
     check "$mode: the uninstall entry is gone" "" "$(registry_value "$root\\$uninstall_key" DisplayName)"
+    check "$mode: PATH as before" "$path_before" "$(machine_path)$(user_path)"
     check "$mode: the *.sim type is gone" "" \
         "$(registry_value "$root\\Software\\Classes\\Corvane.SimFile")"
     check "$mode: the user's settings and backups stay" "2" \

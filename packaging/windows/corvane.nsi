@@ -94,6 +94,11 @@ Section /o "Add corvane to PATH" path
         DetailPrint "PATH is longer than this installer can change safely: left as it is"
         Return
     ${EndIf}
+    ; Already there (an earlier installation's): not added twice.
+    ${StrStr} $1 ";$0;" ";$INSTDIR;"
+    ${If} $1 != ""
+        Return
+    ${EndIf}
     ${If} $0 == ""
         StrCpy $0 "$INSTDIR"
     ${Else}
@@ -184,12 +189,19 @@ Section "Uninstall"
         Call un.read_path
         Pop $0
         ${If} $0 != "?"
-            ${UnStrRep} $0 "$0" ";$INSTDIR" ""
-            ${If} $0 == "$INSTDIR"
-                StrCpy $0 ""
-            ${EndIf}
+            ; The folder goes wherever it stands in the list, and only as a whole entry: one
+            ; whose name merely begins with it stays.
+            ${UnStrRep} $0 ";$0;" ";$INSTDIR;" ";"
+            StrCpy $0 $0 "" 1
+            StrCpy $0 $0 -1
             ${If} $MultiUser.InstallMode == "AllUsers"
-                WriteRegExpandStr HKLM "${MACHINE_ENVIRONMENT}" "Path" "$0"
+                ${If} $0 == ""
+                    DeleteRegValue HKLM "${MACHINE_ENVIRONMENT}" "Path"
+                ${Else}
+                    WriteRegExpandStr HKLM "${MACHINE_ENVIRONMENT}" "Path" "$0"
+                ${EndIf}
+            ${ElseIf} $0 == ""
+                DeleteRegValue HKCU "${USER_ENVIRONMENT}" "Path"
             ${Else}
                 WriteRegExpandStr HKCU "${USER_ENVIRONMENT}" "Path" "$0"
             ${EndIf}
