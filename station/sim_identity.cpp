@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/sim_identity.h"
 
-#include "link/answer_lines.h"
-
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 namespace corvane {
 
@@ -32,6 +32,31 @@ bool starts_with_word(std::string_view line, std::string_view word) {
         if ((line[i] >= 'a' && line[i] <= 'z' ? line[i] - 'a' + 'A' : line[i]) != word[i])
             return false;
     return true;
+}
+
+// "+CME ERROR: 10", its verbose form "+CME ERROR: SIM not inserted" (in any letter case), or
+// "+CMS ERROR: 310" from a modem that answers with the message service's codes.
+bool says_sim_absent(std::string_view final_line) {
+    struct Absent {
+        std::string_view prefix;
+        int code;
+    };
+    for (const Absent absent : {Absent{"+CME ERROR:", 10}, Absent{"+CMS ERROR:", 310}}) {
+        if (!final_line.starts_with(absent.prefix))
+            continue;
+        std::string_view rest = final_line.substr(absent.prefix.size());
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+        while (!rest.empty() && rest.back() == ' ')
+            rest.remove_suffix(1);
+        int code = -1;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), code);
+        if (error == std::errc{} && end == rest.data() + rest.size())
+            return code == absent.code;
+        constexpr std::string_view words = "SIM NOT INSERTED";
+        return rest.size() == words.size() && starts_with_word(rest, words);
+    }
+    return false;
 }
 
 } // namespace
@@ -90,11 +115,8 @@ std::optional<std::string> iccid_of_ef_iccid_answer(const std::vector<std::strin
 }
 
 Sim_State sim_state_of(const Verdict& verdict, const std::vector<std::string>& lines) {
-    if (verdict.kind == Verdict::Kind::error) {
-        const bool absent = meaning_of_phone_error(verdict.final_line) == "SIM not inserted" ||
-                            verdict.final_line.find("SIM not inserted") != std::string::npos;
-        return absent ? Sim_State::absent : Sim_State::not_known;
-    }
+    if (verdict.kind == Verdict::Kind::error)
+        return says_sim_absent(verdict.final_line) ? Sim_State::absent : Sim_State::not_known;
     if (verdict.kind != Verdict::Kind::ok)
         return Sim_State::not_known;
     for (const std::string& line : lines) {

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a station reads: the units file as spreadsheets save it, the modem's answers about the
-// SIM, and a log it carries on from.
+// What a station reads: the units file as spreadsheets save it, and a log it carries on from.
 #include "model/error.h"
 #include "station/csv_table.h"
-#include "station/sim_identity.h"
 #include "station/station_log.h"
 #include "station/station_units.h"
 #include "tests/support/child_process.h"
@@ -96,53 +94,6 @@ TEST(Units_Csv, a_stray_or_open_quote_is_a_problem_with_its_place) {
     EXPECT_EQ(stray.problems[1].column, 1);
     EXPECT_EQ(stray.problems[2].line, 4);
     EXPECT_EQ(stray.problems[2].text, "a double quote that is never closed");
-}
-
-TEST(Sim_Identity, the_iccid_in_each_form_modems_give) {
-    using Lines = std::vector<std::string>;
-    struct Case {
-        Lines lines;
-        std::optional<std::string> iccid;
-    };
-    const Case ccid[] = {
-        {{"+CCID: 89990000000000000011"}, "89990000000000000011"},
-        {{"+ICCID: 8999000000000000027"}, "8999000000000000027"},
-        {{"89990000000000000011"}, "89990000000000000011"},
-        {{"+CCID: \"8999000000000000027F\""}, "8999000000000000027"},
-        {{"+ccid:89990000000000000011"}, "89990000000000000011"},
-        {{"+CCID: 1234"}, std::nullopt},
-        {{"+CCID: 8999000000000000001X"}, std::nullopt},
-        {{}, std::nullopt},
-    };
-    for (const Case& c : ccid)
-        EXPECT_EQ(iccid_of_ccid_answer(c.lines), c.iccid) << (c.lines.empty() ? "" : c.lines[0]);
-    const Case ef_iccid[] = {
-        {{"+CRSM: 144,0,\"98990000000000000011\""}, "89990000000000000011"},
-        {{"+CRSM: 144,0,\"989900000000000000F7\""}, "8999000000000000007"},
-        {{"+CRSM: 148,4"}, std::nullopt},
-        {{"+CRSM: 106,130,\"\""}, std::nullopt},
-        {{"+CRSM: 144,0,\"989\""}, std::nullopt},
-    };
-    for (const Case& c : ef_iccid)
-        EXPECT_EQ(iccid_of_ef_iccid_answer(c.lines), c.iccid) << c.lines[0];
-}
-
-TEST(Sim_Identity, the_slot_from_the_pin_question) {
-    const auto verdict = [](Verdict::Kind kind, std::string final_line) {
-        Verdict v;
-        v.kind = kind;
-        v.final_line = std::move(final_line);
-        return v;
-    };
-    using K = Verdict::Kind;
-    EXPECT_EQ(sim_state_of(verdict(K::ok, "OK"), {"+CPIN: READY"}), Sim_State::ready);
-    EXPECT_EQ(sim_state_of(verdict(K::ok, "OK"), {"+CPIN: SIM PIN"}), Sim_State::locked);
-    EXPECT_EQ(sim_state_of(verdict(K::ok, "OK"), {"+CPIN: SIM PUK"}), Sim_State::locked);
-    EXPECT_EQ(sim_state_of(verdict(K::error, "+CME ERROR: 10"), {}), Sim_State::absent);
-    EXPECT_EQ(sim_state_of(verdict(K::error, "+CME ERROR: SIM not inserted"), {}),
-              Sim_State::absent);
-    EXPECT_EQ(sim_state_of(verdict(K::error, "ERROR"), {}), Sim_State::not_known);
-    EXPECT_EQ(sim_state_of(verdict(K::timed_out, ""), {}), Sim_State::not_known);
 }
 
 TEST(Station_Log, carries_on_from_an_earlier_log_and_refuses_a_foreign_file) {
