@@ -6,8 +6,9 @@
 #include "model/integer_text.h"
 #include "storage/user_folders.h"
 
+#include <QCommandLineParser>
+
 #include <filesystem>
-#include <map>
 #include <set>
 #include <system_error>
 
@@ -50,22 +51,6 @@ void set_timeout(Command_Line& line, const std::string& ms) {
     line.timeout = *value;
 }
 
-using Setter = void (*)(Command_Line&, const std::string&);
-
-// The options that take a value, as "--name value" or "--name=value".
-const std::map<std::string, Setter> valued_options{
-    {"--port",
-     [](Command_Line& line, const std::string& port) {
-         line.port = port;
-         line.ports.push_back(port);
-     }},
-    {"--units", [](Command_Line& line, const std::string& file) { line.units = file; }},
-    {"--log", [](Command_Line& line, const std::string& file) { line.log = file; }},
-    {"--baud", set_baud},
-    {"--timeout", set_timeout},
-    {"--trace", [](Command_Line& line, const std::string& file) { line.trace = file; }},
-};
-
 // A station takes a units file and one or more ports; the other commands one port at most.
 void check_station_options(const Command_Line& line) {
     if (line.command != "station") {
@@ -88,47 +73,111 @@ void check_station_options(const Command_Line& line) {
         throw Usage_Error("--log " + *line.log + " is the template or the units file itself");
 }
 
+// Arguments are bytes: they go through the parser one byte a character, so that a file name that
+// is not UTF-8 comes out as it went in.
+QString text_of(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string bytes_of(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+// Qt's parser splits the line: "--name value" and "--name=value", an option given again, "--" and
+// the words. It cannot serve for the rest. Its refusals are sentences of its own that name no
+// argument but an unknown one, so each mistake is told here in the words corvane has always used;
+// --help and --version are answered wherever they stand, whatever else the line holds; the help
+// is corvane's own text (the commands, the platform's folders and signals, the exit codes).
+struct Corvane_Parser {
+    Corvane_Parser() {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, version, backup});
+        for (const char* name : {"port", "units", "log", "baud", "timeout", "trace"})
+            parser.addOption(
+                QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));
+    }
+
+    QCommandLineParser parser;
+    const QCommandLineOption help{{QStringLiteral("help"), QStringLiteral("h")}};
+    const QCommandLineOption version{QStringLiteral("version")};
+    const QCommandLineOption backup{QStringLiteral("backup")};
+};
+
+// The first argument before "--" that names the option `name`, with one dash or two, as it was
+// typed up to its "=": of those with a value after "=" when `with_value`.
+std::optional<QString> typed_option(const QStringList& args, const QString& name, bool with_value) {
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--"))
+            break;
+        const QString typed = arg.section(QLatin1Char('='), 0, 0);
+        QString bare = typed;
+        while (bare.startsWith(QLatin1Char('-')))
+            bare.remove(0, 1);
+        if (typed.startsWith(QLatin1Char('-')) && bare == name &&
+            (!with_value || typed.size() < arg.size()))
+            return typed;
+    }
+    return std::nullopt;
+}
+
+// What was wrong with the options when the parser refused them.
+std::string option_mistake(const Corvane_Parser& p, const QStringList& args) {
+    for (const QCommandLineOption* option : {&p.help, &p.version, &p.backup})
+        for (const QString& name : option->names())
+            if (const auto typed = typed_option(args, name, true))
+                return bytes_of(*typed) + " takes no value";
+    if (const QStringList unknown = p.parser.unknownOptionNames(); !unknown.empty())
+        return "unknown option " +
+               bytes_of(typed_option(args, unknown[0], false).value_or("--" + unknown[0]));
+    // Qt takes whatever follows an option as its value: only the last argument can lack one.
+    return bytes_of(args.back().section(QLatin1Char('='), 0, 0)) + " needs a value";
+}
+
 } // namespace
 
 Command_Line parse_command_line(const std::vector<std::string>& args) {
     static const std::set<std::string> commands{"read",     "write",   "erase",   "verify",
                                                 "describe", "backups", "station", "help"};
+    QStringList arguments;
+    for (const std::string& arg : args)
+        arguments.append(text_of(arg));
+    Corvane_Parser p;
+    const bool parsed = p.parser.parse(QStringList{QStringLiteral("corvane")} + arguments);
+
     Command_Line line;
-    std::vector<std::string> words;
-    bool options_ended = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_ended || arg == "-" || !arg.starts_with("-")) {
-            words.push_back(arg);
-            continue;
-        }
-        if (arg == "--") { // what follows is a command or a file, even when it begins with "-"
-            options_ended = true;
-            continue;
-        }
-        const std::size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        if (name == "--help" || name == "-h" || name == "--version" || name == "--backup") {
-            if (eq != std::string::npos)
-                throw Usage_Error(name + " takes no value");
-            if (name == "--backup") {
-                line.backup = true;
-                continue;
-            }
-            // Answered at once, whatever else the line holds.
-            line.command = name == "--version" ? "version" : "help";
+    // Answered at once, whatever else the line holds, the first of them that has no value.
+    for (const QString& name : p.parser.optionNames()) {
+        const bool answers = p.help.names().contains(name) || p.version.names().contains(name);
+        if (answers && !typed_option(arguments, name, true)) {
+            line.command = p.version.names().contains(name) ? "version" : "help";
             return line;
         }
-        const auto option = valued_options.find(name);
-        if (option == valued_options.end())
-            throw Usage_Error("unknown option " + name);
-        if (eq != std::string::npos)
-            option->second(line, arg.substr(eq + 1));
-        else if (i + 1 < args.size())
-            option->second(line, args[++i]);
-        else
-            throw Usage_Error(name + " needs a value");
     }
+    if (!parsed)
+        throw Usage_Error(option_mistake(p, arguments));
+
+    line.backup = p.parser.isSet(p.backup);
+    for (const QString& port : p.parser.values(QStringLiteral("port")))
+        line.ports.push_back(bytes_of(port));
+    if (!line.ports.empty())
+        line.port = line.ports.back();
+    for (const QString& baud : p.parser.values(QStringLiteral("baud")))
+        set_baud(line, bytes_of(baud));
+    for (const QString& ms : p.parser.values(QStringLiteral("timeout")))
+        set_timeout(line, bytes_of(ms));
+    const auto last_file = [&](const char* name) -> std::optional<std::string> {
+        const QStringList files = p.parser.values(QString::fromLatin1(name));
+        if (files.empty())
+            return std::nullopt;
+        return bytes_of(files.back());
+    };
+    line.units = last_file("units");
+    line.log = last_file("log");
+    line.trace = last_file("trace");
+
+    std::vector<std::string> words;
+    for (const QString& word : p.parser.positionalArguments())
+        words.push_back(bytes_of(word));
     if (words.empty())
         throw Usage_Error("no command given");
     line.command = words[0];

@@ -30,6 +30,7 @@ TEST(Command_Line_Conventions, help_and_version_answer_on_standard_output_wherev
         {{"help"}, help},
         {{"read", "unit.sim", "--help"}, help},
         {{"no-such-command", "-h"}, help},
+        {{"--colour", "--help"}, help},
         {{"--version"}, version},
         {{"erase", "--port", "DEMO", "--version"}, version},
         {{"--version", "--colour", "red"}, version},
@@ -106,6 +107,12 @@ TEST(Command_Line_Conventions, a_file_after_the_end_of_the_options_may_begin_wit
     const Command_Line line = parse_command_line({"describe", "--", "-unit.sim"});
     EXPECT_EQ(line.command, "describe");
     EXPECT_EQ(line.file, "-unit.sim");
+}
+
+TEST(Command_Line_Conventions, a_file_name_keeps_its_bytes_utf8_or_not) {
+    const Command_Line line = parse_command_line({"write", "caf\xe9.sim", "--trace=\xff.txt"});
+    EXPECT_EQ(line.file, "caf\xe9.sim");
+    EXPECT_EQ(line.trace, "\xff.txt");
 }
 
 // A terminal that cannot redraw a line would show the progress line's escape sequence as text.
