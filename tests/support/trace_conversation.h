@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane::test_support {
@@ -17,7 +18,9 @@ namespace corvane::test_support {
 struct Trace_Conversation {
     std::vector<std::string> commands; // each line sent, without its line end
     std::vector<std::string> answers;  // each line received that is not empty
-    std::vector<std::string> notes;    // time-outs, bytes set aside, reopens: mark and text
+    // Time-outs, reopens and the lines set aside unread, each with its mark. Line ends set aside
+    // alone (the LF of an answer taken at its CR) are timing too.
+    std::vector<std::string> notes;
 };
 
 namespace trace_detail {
@@ -77,12 +80,23 @@ inline Trace_Conversation conversation_of(const std::string& trace) {
         }
         const char mark = parts[1].str()[0];
         const std::string text = parts[2].str();
-        if (mark == '>')
+        if (mark == '>') {
             sent += trace_detail::unescaped(text);
-        else if (mark == '<')
+        } else if (mark == '<') {
             received += trace_detail::unescaped(text);
-        else
+        } else if (mark == 'x') {
+            const std::string_view unread_mark = "   (discarded unread)";
+            std::vector<std::string> unread;
+            trace_detail::add_lines(
+                unread,
+                trace_detail::unescaped(text.ends_with(unread_mark)
+                                            ? text.substr(0, text.size() - unread_mark.size())
+                                            : text));
+            for (const std::string& unread_line : unread)
+                conversation.notes.push_back("x " + unread_line);
+        } else {
             conversation.notes.push_back(mark + (' ' + trace_detail::masked(text)));
+        }
     }
     trace_detail::add_lines(conversation.commands, sent);
     trace_detail::add_lines(conversation.answers, received);
