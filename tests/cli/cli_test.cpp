@@ -105,8 +105,14 @@ std::map<std::string, std::string> files_in(const fs::path& folder) {
     return files;
 }
 
-std::vector<std::string> port_options(const Pty_Phone& phone) {
-    return {"--port", phone.path(), "--timeout", "300"};
+// Answer limits. A phone that answers is never waited out, however busy the machine; one that
+// falls silent is, after the answers before its silence have had time to come.
+const std::string answer_limit = "60000";
+const std::string silence_limit = "2000";
+
+std::vector<std::string> port_options(const Pty_Phone& phone,
+                                      const std::string& limit = answer_limit) {
+    return {"--port", phone.path(), "--timeout", limit};
 }
 
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -182,6 +188,7 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
         int code;
         std::string last_line; // of standard output; empty: nothing is printed there
         std::string err;       // "…" stands for any text
+        std::string limit = answer_limit;
     };
     const Failure failures[] = {
         {"the phone refuses the select command",
@@ -197,7 +204,8 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
          {"read", in_dir("out.sim")},
          4,
          "Connection error",
-         "…"},
+         "…",
+         silence_limit},
         {"no such device",
          std::nullopt,
          {},
@@ -244,7 +252,7 @@ TEST(Command_Line_Programmer, each_failure_has_its_exit_code_and_message) {
         std::optional<Pty_Phone> phone;
         if (f.phone)
             phone.emplace(*f.phone, phonebook_of(f.on_sim));
-        Result r = run_corvane(phone ? with(f.args, port_options(*phone)) : f.args);
+        Result r = run_corvane(phone ? with(f.args, port_options(*phone, f.limit)) : f.args);
         EXPECT_EQ(r.code, f.code);
         EXPECT_EQ(r.last_line(), f.last_line) << r.out;
         if (f.last_line.empty()) {
@@ -447,6 +455,7 @@ TEST(Command_Line_Backups, a_failed_read_before_the_change_leaves_the_sim_untouc
         int code;
         std::string last_line;
         std::string message;
+        std::string limit = answer_limit;
     };
     const Case cases[] = {
         {{"write", (dir / "other.sim").string(), "--backup"},
@@ -460,12 +469,13 @@ TEST(Command_Line_Backups, a_failed_read_before_the_change_leaves_the_sim_untouc
          4,
          "Connection error",
          "The SIM could not be read for its backup, so nothing was erased.\n"
-         "No answer to AT+CPBR=90 (entry 90) within 0.3 s."},
+         "No answer to AT+CPBR=90 (entry 90) within 2.0 s.",
+         silence_limit},
     };
     for (const auto& c : cases) {
         State_Home home;
         Pty_Phone phone(c.phone, phonebook_of(configuration));
-        Result r = run_corvane(with(c.args, port_options(phone)));
+        Result r = run_corvane(with(c.args, port_options(phone, c.limit)));
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_EQ(r.last_line(), c.last_line);
         EXPECT_TRUE(r.err.starts_with(c.message)) << r.err; // and the reason of the read
@@ -690,9 +700,7 @@ TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
         std::function<void(Phone_Options&)> configure;
         int code;        // of the first write; 0: write, verify, read and erase all succeed
         std::string err; // what standard error says when it fails
-        // The answer limit: a late answer that must be waited for gets one it cannot miss
-        // however busy the machine.
-        std::string timeout = "300";
+        std::string limit = answer_limit;
     };
     const Dialect dialects[] = {
         {"plain", [](Phone_Options&) {}, 0, ""},
@@ -706,10 +714,10 @@ TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
          [](Phone_Options& o) { o.echo = false, o.entries_after_ok = 30ms; }, 0, ""},
         {"an empty number deletes", [](Phone_Options& o) { o.empty_number_deletes = true; }, 0, ""},
         {"a slow location within the limit",
-         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 150ms; }, 0, "", "30000"},
+         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 150ms; }, 0, ""},
         {"a slow location past the limit",
-         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 900ms; }, 4,
-         "No answer to AT+CPBW=85,\"4711\" (entry 85) within 0.3 s."},
+         [](Phone_Options& o) { o.late_location = 85, o.late_delay = 6s; }, 4,
+         "No answer to AT+CPBW=85,\"4711\" (entry 85) within 2.0 s.", silence_limit},
         {"a PIN", [](Phone_Options& o) { o.pin = "0000"; }, 3, "asks for its PIN"},
         {"a PIN, extended errors", [](Phone_Options& o) { o.pin = "0000", o.error_mode = 1; }, 3,
          "+CME ERROR: 11 (SIM PIN required)."},
@@ -721,7 +729,7 @@ TEST(Command_Line_Programmer, every_modem_dialect_serves_or_says_why_not) {
         Phone_Options options;
         d.configure(options);
         Pty_Phone phone(options);
-        const std::vector<std::string> port{"--port", phone.path(), "--timeout", d.timeout};
+        const std::vector<std::string> port = port_options(phone, d.limit);
         Result written = run_corvane(with({"write", unit}, port));
         EXPECT_EQ(written.code, d.code) << written.err;
         if (d.code != 0) {

@@ -115,9 +115,10 @@ public:
     Station_Run run(const std::vector<Threaded_Phone*>& phones,
                     const std::function<void(Threaded_Phone&, const std::string&)>& on_event = {},
                     const std::function<void(Running_Program&)>& meanwhile = {}) {
+        // An answer limit that no modem here waits out, however busy the machine.
         std::vector<std::string> args{"station",   (m_dir / "unit.sim").string(),
                                       "--units",   (m_dir / "units.csv").string(),
-                                      "--timeout", "300"};
+                                      "--timeout", "60000"};
         args.insert(args.end(), m_extra_args.begin(), m_extra_args.end());
         for (Threaded_Phone* phone : phones) {
             args.push_back("--port");
