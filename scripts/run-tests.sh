@@ -5,7 +5,10 @@
 # rather than compute, so three runs share the two cores: the plain suite, the suite under the
 # sanitizers, and the tables of late answers, which only wait and run four at a time; the fuzz
 # targets start when the plain suite is done. Each run keeps its log; a run that fails shows its
-# log whole, one that passes its summary.
+# log whole, one that passes its summary. The runs side by side keep both cores busier than they
+# have tests to run, as a machine that does other work would: no test may depend on how fast it is
+# served (each waits for its event with a limit that only a hang reaches), so that this costs time
+# and never a result. ./project.sh test --busy adds one busy process per core on top.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 waiting=$(grep -v "^#" scripts/waiting-tests.txt)
