@@ -673,7 +673,10 @@ TEST(Command_Line_Programmer, settings_it_cannot_use_are_told_and_the_trace_neve
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told);
         write_bytes(settings, "[Settings]\r\n" + c.line + "\r\n");
-        Result r = run((dir / "corvane").string(), {"read", (dir / "unit.sim").string(), port});
+        // The answer limit comes from the command line: a setting that cannot be used would
+        // leave the default second, which a busy machine may pass.
+        Result r = run((dir / "corvane").string(),
+                       {"read", (dir / "unit.sim").string(), port, "--timeout", "60000"});
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.err, settings.string() + ": " + c.told + "\n");
         for (const std::string& folder : serial_lock_folders)
