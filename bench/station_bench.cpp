@@ -168,7 +168,9 @@ Run_Figures run_station(int modem_count, int units_per_modem) {
         std::vector<Sim_Card> cards;
         for (int i = 0; i < units_per_modem; ++i) {
             const int n = m * units_per_modem + i;
-            cards.push_back({{}, made_up_iccid(static_cast<std::size_t>(n)), {}});
+            Sim_Card card;
+            card.iccid = made_up_iccid(static_cast<std::size_t>(n));
+            cards.push_back(std::move(card));
             units_text += "U" + std::to_string(n) + ",6" + std::to_string(10000000 + n) + "\n";
         }
         modem->phone->with_phone([&](Simulated_Phone& p) { p.load_tray(cards); });

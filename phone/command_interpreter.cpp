@@ -48,7 +48,7 @@ std::size_t end_of_command(std::string_view body, std::size_t pos) {
 
 } // namespace
 
-Command_Interpreter::Command_Interpreter(Phonebook& book, const Phone_Options& options)
+Command_Interpreter::Command_Interpreter(Phonebook& book, Phone_Options& options)
     : m_book(book), m_options(options), m_echo(options.echo), m_error_mode(options.error_mode) {}
 
 void Command_Interpreter::power_on() {

@@ -24,7 +24,8 @@ struct Phone_Answer {
 // session, the identification and state queries, and the phonebook commands.
 class Command_Interpreter {
 public:
-    Command_Interpreter(Phonebook& book, const Phone_Options& options);
+    // The options' card state (PIN, its tries and lock) changes as the commands ask.
+    Command_Interpreter(Phonebook& book, Phone_Options& options);
 
     // line: the characters received before CR.
     Phone_Answer run(std::string_view line);
@@ -51,6 +52,9 @@ private:
 
     // The extended commands, each answering its four forms.
     Outcome pin(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome pin_tries(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome facility_lock(Form form, std::string_view args, Phone_Answer& answer);
+    Outcome own_numbers(Form form, std::string_view args, Phone_Answer& answer);
     template <const char* text>
     Outcome identification(Form form, std::string_view args, Phone_Answer& answer);
     template <Form answered, const char* line>
@@ -68,7 +72,17 @@ private:
     bool on_sim(int location) const {
         return Phonebook::valid_location(location) && location <= m_options.locations;
     }
-    bool sim_locked() const { return !m_options.pin.empty() && !m_pin_entered; }
+    // What the card asks for before it serves its files.
+    enum class Sim_Lock { none, pin, puk };
+    Sim_Lock sim_lock() const {
+        if (m_options.pin.empty())
+            return Sim_Lock::none;
+        if (m_options.pin_tries <= 0)
+            return Sim_Lock::puk;
+        return m_options.pin_lock && !m_pin_entered ? Sim_Lock::pin : Sim_Lock::none;
+    }
+    // A PIN given for the card: right, or one try fewer.
+    bool pin_given(const std::string& pin);
     // Whether a command over the locations first to last is answered late. The first one over
     // the location that is late once uses that up.
     bool answers_late(int first, int last);
@@ -85,7 +99,7 @@ private:
     }
 
     Phonebook& m_book;
-    const Phone_Options& m_options;
+    Phone_Options& m_options;
     bool m_echo;
     // An echo setting that takes effect once `m_echo_lines_left` more command lines have come.
     std::optional<bool> m_echo_pending;

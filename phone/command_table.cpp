@@ -36,6 +36,9 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
     };
     static constexpr Command commands[] = {
         {"+CPIN", Needs_Sim::inserted, &C::pin},
+        {"+CPINR", Needs_Sim::inserted, &C::pin_tries},
+        {"+CLCK", Needs_Sim::inserted, &C::facility_lock},
+        {"+CNUM", Needs_Sim::yes, &C::own_numbers},
         {"+CCID", Needs_Sim::inserted, &C::card_identity},
         {"+CRSM", Needs_Sim::inserted, &C::sim_access},
         {"+CPBS", Needs_Sim::yes, &C::storage},
@@ -63,29 +66,11 @@ Command_Interpreter::Outcome Command_Interpreter::extended(std::string_view name
         return me_error(me_errors::unknown);
     if (command->needs_sim != Needs_Sim::no && !m_options.sim_inserted)
         return me_error(me_errors::sim_not_inserted);
-    if (command->needs_sim == Needs_Sim::yes && sim_locked())
+    if (command->needs_sim == Needs_Sim::yes && sim_lock() == Sim_Lock::puk)
+        return me_error(me_errors::sim_puk_required);
+    if (command->needs_sim == Needs_Sim::yes && sim_lock() == Sim_Lock::pin)
         return me_error(me_errors::sim_pin_required);
     return (this->*command->handler)(form, args, answer);
-}
-
-Command_Interpreter::Outcome Command_Interpreter::pin(Form form, std::string_view args,
-                                                      Phone_Answer& answer) {
-    if (form == Form::query)
-        return with_line(answer, sim_locked() ? "+CPIN: SIM PIN" : "+CPIN: READY");
-    if (form == Form::test)
-        return {};
-    if (form != Form::set)
-        return me_error(me_errors::unknown);
-    auto given = only_quoted(args);
-    if (!given)
-        return me_error(me_errors::unknown);
-    // Nothing waits for a PIN: the phone has no use for one now.
-    if (!sim_locked())
-        return me_error(me_errors::not_allowed);
-    if (*given != m_options.pin)
-        return me_error(me_errors::incorrect_password);
-    m_pin_entered = true;
-    return {};
 }
 
 Command_Interpreter::Outcome Command_Interpreter::card_identity(Form form, std::string_view,

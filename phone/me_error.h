@@ -19,6 +19,7 @@ inline constexpr Me_Error
     not_supported{4, "operation not supported"},
     sim_not_inserted{10, "SIM not inserted"},
     sim_pin_required{11, "SIM PIN required"},
+    sim_puk_required{12, "SIM PUK required"},
     incorrect_password{16, "incorrect password"},
     memory_full{20, "memory full"},
     invalid_index{21, "invalid index"},

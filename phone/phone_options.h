@@ -74,7 +74,14 @@ struct Phone_Options {
     // waiting their turn as above; the commands for it after that are answered as any other.
     int late_once_location = 0; // 0: none
     // A SIM locked by this PIN: its phonebook is refused (SIM PIN required) until AT+CPIN="pin".
-    std::string pin; // empty: the SIM asks for no PIN
+    std::string pin; // empty: the SIM has no PIN
+    // The card's PIN lock (AT+CLCK="SC" switches it) and the PIN tries it has left: a wrong PIN
+    // costs one, and with none left the card asks for its PUK, which sets a new PIN.
+    bool pin_lock = true;
+    int pin_tries = 3;
+    std::string puk = "12345678";
+    // The SIM's own number (AT+CNUM); empty: the card stores none.
+    std::string own_number;
     // The SIM card in the slot (see sim_tray.h for a tray of them): whether there is one, and its
     // ICCID, which AT+CCID and a read of its EF_ICCID by AT+CRSM give. Without a card every
     // command that needs one is refused (SIM not inserted).

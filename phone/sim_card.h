@@ -8,12 +8,15 @@
 
 namespace corvane {
 
-// One SIM card of the simulated phone's tray: its phonebook, its ICCID (19 or 20 digits) and the
-// PIN it asks for (empty: none).
+// One SIM card of the simulated phone's tray: its phonebook, its ICCID (19 or 20 digits), the
+// PIN it asks for (empty: none) with the tries it has left and its lock, and its own number.
 struct Sim_Card {
     Phonebook phonebook;
     std::string iccid;
     std::string pin;
+    std::string own_number;
+    int pin_tries = 3;
+    bool pin_lock = true;
 };
 
 // An ICCID for the card at `index` (0 for the first) of a tray that was given none: 20 digits,

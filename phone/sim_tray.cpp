@@ -34,11 +34,29 @@ void Simulated_Phone::load_tray(std::vector<Sim_Card> cards) {
         put_in(0);
 }
 
+Sim_Card Simulated_Phone::card_in_phone() const {
+    return {m_book,
+            m_options.iccid,
+            m_options.pin,
+            m_options.own_number,
+            m_options.pin_tries,
+            m_options.pin_lock};
+}
+
+void Simulated_Phone::take_card_state(const Sim_Card& card) {
+    m_options.iccid = card.iccid;
+    m_options.pin = card.pin;
+    m_options.own_number = card.own_number;
+    m_options.pin_tries = card.pin_tries;
+    m_options.pin_lock = card.pin_lock;
+}
+
 void Simulated_Phone::take_sim_out() {
     if (m_tray.empty()) // the phone's own card becomes the tray's only one
-        m_tray.push_back({m_book, m_options.iccid, m_options.pin});
+        m_tray.push_back(card_in_phone());
     if (m_in_slot) {
-        m_tray[*m_in_slot].phonebook = m_book;
+        // What was done to the card stays with it: its phonebook, its PIN and tries, its lock.
+        m_tray[*m_in_slot] = card_in_phone();
         m_last_card = *m_in_slot;
     }
     m_in_slot.reset();
@@ -59,17 +77,16 @@ bool Simulated_Phone::put_next_sim_in() {
 std::vector<Sim_Card> Simulated_Phone::tray() const {
     std::vector<Sim_Card> cards = m_tray;
     if (cards.empty())
-        cards.push_back({m_book, m_options.iccid, m_options.pin});
+        cards.push_back(card_in_phone());
     else if (m_in_slot)
-        cards[*m_in_slot].phonebook = m_book;
+        cards[*m_in_slot] = card_in_phone();
     return cards;
 }
 
 void Simulated_Phone::put_in(std::size_t card) {
     m_in_slot = card;
     m_book = m_tray[card].phonebook;
-    m_options.iccid = m_tray[card].iccid;
-    m_options.pin = m_tray[card].pin;
+    take_card_state(m_tray[card]);
     m_options.sim_inserted = true;
     m_interpreter.sim_changed();
 }

@@ -43,14 +43,14 @@ Simulated_Phone::Simulated_Phone(Phone_Options options)
     : m_options(std::move(options)), m_interpreter(m_book, m_options) {}
 
 void Simulated_Phone::set_options(Phone_Options options) {
+    if (m_in_slot && *m_in_slot < m_tray.size())
+        m_tray[*m_in_slot] = card_in_phone();
     m_options = std::move(options);
     // A tray's card stays where it is: the slot holds it, or nothing.
     if (!m_tray.empty()) {
         m_options.sim_inserted = m_in_slot.has_value();
-        if (m_in_slot) {
-            m_options.iccid = m_tray[*m_in_slot].iccid;
-            m_options.pin = m_tray[*m_in_slot].pin;
-        }
+        if (m_in_slot)
+            take_card_state(m_tray[*m_in_slot]);
     }
     m_interpreter.power_on();
 }

@@ -95,6 +95,9 @@ private:
     Clock::duration byte_time() const;
 
     void put_in(std::size_t card);
+    // The card in the slot as the phone has it now, and a card's state taken into the phone.
+    Sim_Card card_in_phone() const;
+    void take_card_state(const Sim_Card& card);
 
     Phone_Options m_options;
     Phonebook m_book; // the phonebook of the card in the slot

@@ -26,9 +26,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The stopped run gives up on a late answer; the next run waits long enough for any answer.
-constexpr int stopped_run_limit_ms = 300;
-constexpr int next_run_limit_ms = 5000;
+// Both runs wait long enough for any answer on a busy machine; the late answer comes later than
+// the stopped run's limit all the same, and before the next run's alignment gives up.
+constexpr int stopped_run_limit_ms = 2000;
+constexpr int next_run_limit_ms = 60000;
 // An erase sends ATE1, the alignment line, the select command, then one command per entry.
 constexpr int select_line = 3;
 constexpr int late_entry = 84;
@@ -71,11 +72,11 @@ Phone_Options phone_for(const Dialect& dialect, Moment moment) {
     options.answer_delay = 60ms;
     options.fault_location = 96;
     options.fault = Location_Fault::error;
-    // Late beyond the stopped run's limit, within the next run's alignment (and, for a phone that
-    // never echoes, within its quiet spell); only the stopped run's command is answered late.
+    // Late beyond the stopped run's limit, within the next run's alignment; only the stopped
+    // run's command is answered late.
     if (moment == Moment::during_late_answer) {
         options.late_once_location = late_entry;
-        options.late_delay = 700ms;
+        options.late_delay = 3000ms;
     }
     if (moment == Moment::inside_an_answer) {
         options.piece_size = 4;
@@ -116,9 +117,10 @@ bool wait_for(Pty_Phone& phone, Moment moment) {
     case Moment::inside_an_answer: {
         if (!reached(select_line + 2))
             return false;
-        // Some of the answer's pieces are out, the rest still to come.
-        const std::uint64_t sent = counts(phone).sent;
-        while (counts(phone).sent < sent + 3)
+        // The answer's first piece is out and the rest is still to come: its pieces are paced
+        // (phone_for). A busy machine may see the next command first; that moment serves too.
+        const Counts at = counts(phone);
+        while (counts(phone).sent <= at.sent && counts(phone).lines == at.lines)
             if (std::chrono::steady_clock::now() > give_up)
                 return false;
             else

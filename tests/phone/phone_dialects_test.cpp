@@ -382,6 +382,63 @@ TEST(Phone_Dialects, the_sim_card_tells_its_iccid_in_the_form_the_modem_uses) {
         run_conversation(c);
 }
 
+TEST(Phone_Dialects, a_card_counts_its_pin_tries_asks_for_its_puk_and_keeps_its_lock) {
+    const Dialect_Case cases[] = {
+        {"three wrong PINs, then the PUK sets a new one",
+         [](Phone_Options& o) { o.pin = "1234", o.error_mode = 1; },
+         {{"AT+CPINR\r", "\r\n+CPINR: SIM PIN,3,3\r\n\r\n+CPINR: SIM PUK,10,10\r\n\r\nOK\r\n"},
+          {"AT+CPIN=\"1111\"\r", "\r\n+CME ERROR: 16\r\n"},
+          {"AT+CPINR=\"SIM PIN\"\r", "\r\n+CPINR: SIM PIN,2,3\r\n\r\nOK\r\n"},
+          {"AT+CPIN=\"2222\"\r", "\r\n+CME ERROR: 16\r\n"},
+          {"AT+CPIN=\"3333\"\r", "\r\n+CME ERROR: 16\r\n"},
+          {"AT+CPIN?\r", "\r\n+CPIN: SIM PUK\r\n\r\nOK\r\n"},
+          {"AT+CPBS=\"SM\"\r", "\r\n+CME ERROR: 12\r\n"},
+          {"AT+CPIN=\"1234\"\r", "\r\n+CME ERROR: 12\r\n"},
+          {"AT+CPIN=\"12345678\",\"4321\"\r", "\r\nOK\r\n"},
+          {"AT+CPINR=\"SIM PIN\"\r", "\r\n+CPINR: SIM PIN,3,3\r\n\r\nOK\r\n"},
+          {"AT+CPBS=\"SM\"\r", "\r\nOK\r\n"}}},
+        {"the right PIN gives the tries back",
+         [](Phone_Options& o) { o.pin = "1234", o.pin_tries = 1, o.error_mode = 1; },
+         {{"AT+CPIN=\"1234\"\r", "\r\nOK\r\n"},
+          {"AT+CPINR=\"SIM PIN\"\r", "\r\n+CPINR: SIM PIN,3,3\r\n\r\nOK\r\n"}}},
+        {"the PIN lock switched off holds after a power cycle",
+         [](Phone_Options& o) { o.pin = "1234", o.error_mode = 1; },
+         {{"AT+CLCK=\"SC\",2\r", "\r\n+CLCK: 1\r\n\r\nOK\r\n"},
+          {"AT+CLCK=\"SC\",0,\"9999\"\r", "\r\n+CME ERROR: 16\r\n"},
+          {"AT+CLCK=\"SC\",0,\"1234\"\r", "\r\nOK\r\n"},
+          {"AT+CLCK=\"SC\",2\r", "\r\n+CLCK: 0\r\n\r\nOK\r\n"},
+          {"AT+CLCK=\"PN\",2\r", "\r\n+CME ERROR: 4\r\n"}}},
+        {"the card's own number, and none",
+         [](Phone_Options& o) { o.own_number = "+34600111222"; },
+         {{"AT+CNUM\r", "\r\n+CNUM: \"\",\"+34600111222\",145\r\n\r\nOK\r\n"}}},
+        {"a card that stores no number of its own",
+         [](Phone_Options&) {},
+         {{"AT+CNUM\r", "\r\nOK\r\n"}}},
+    };
+    for (const Dialect_Case& c : cases)
+        run_conversation(c);
+}
+
+TEST(Phone_Dialects, a_card_put_back_keeps_its_tries_and_its_lock) {
+    Simulated_Phone phone(quiet());
+    std::vector<Sim_Card> cards(2);
+    cards[0].pin = "1234";
+    cards[0].own_number = "600111222";
+    phone.load_tray(cards);
+    Clock::time_point now = t0;
+    const auto answer = [&](std::string_view command) {
+        phone.receive(command, now);
+        now += 1h;
+        return phone.take_due(now);
+    };
+    EXPECT_EQ(answer("AT+CPIN=\"0000\"\r"), "\r\nERROR\r\n");
+    EXPECT_TRUE(phone.put_next_sim_in());
+    const auto tray = phone.tray();
+    EXPECT_EQ(tray[0].pin_tries, 2);
+    EXPECT_EQ(tray[0].own_number, "600111222");
+    EXPECT_EQ(answer("AT+CNUM\r"), "\r\nOK\r\n") << "the second card stores no number";
+}
+
 TEST(Phone_Dialects, a_tray_of_cards_one_in_the_slot_at_a_time) {
     Simulated_Phone phone(quiet());
     std::vector<Sim_Card> cards(2);

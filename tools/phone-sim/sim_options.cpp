@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <map>
@@ -45,6 +46,9 @@ Modems met in the field:
   --echo-after-reopen off|on
                        once the device is closed and opened again, echo is off (or on), after
                        ATZ too, as if another phone had been put behind the same path
+  --pin-tries N        the PIN tries the card has left (default 3); a wrong PIN costs one,
+                       and with none left the card asks for its PUK (12345678), which sets a
+                       new PIN (AT+CPIN="PUK","NEWPIN"); AT+CPINR tells the tries left
   --pin PIN            a SIM locked by PIN (4 to 8 digits): phonebook commands are refused
                        (SIM PIN required) until AT+CPIN="PIN"; AT+CPIN? says SIM PIN or READY
   --cpbr-after-ok MS   send the +CPBR lines of a read MS milliseconds after its OK
@@ -67,6 +71,8 @@ A tray of SIM cards, one in the slot at a time:
                        saved back on stop); the first is in the slot at the start
   --iccids N,N,...     their ICCIDs (19 or 20 digits), in the same order; made up where not given
   --pin-card N         only card N (from 1) asks for the PIN of --pin (default 1234)
+  --numbers A,B,...    the cards' own numbers (AT+CNUM), in the same order; without --sims,
+                       the first is the phone's card's; none where not given
 While it serves, a signal changes the card in the slot:
   SIGUSR1              take the SIM out: the slot is empty (AT+CPIN? answers SIM not inserted)
   SIGUSR2              take the SIM out and put the tray's next card in
@@ -114,6 +120,13 @@ std::string digits(const std::string& option, const std::string& text, std::size
     if (text.size() < fewest || text.size() > most ||
         text.find_first_not_of("0123456789") != std::string::npos)
         throw Usage_Error(option + " needs " + what + ", not '" + text + "'");
+    return text;
+}
+
+// A number as a SIM stores it: digits, a '+' before them for an international one.
+std::string own_number(const std::string& option, const std::string& text) {
+    const std::string digits_part = text.starts_with('+') ? text.substr(1) : text;
+    digits(option, digits_part, 3, 20, "numbers of 3 to 20 digits, a '+' before them allowed");
     return text;
 }
 
@@ -186,6 +199,13 @@ const Sim_Option sim_option_table[] = {
              o.iccids.push_back(digits(n, iccid, 19, 20, "numbers of 19 or 20 digits"));
      }},
     {"pin-card", true, [](S& o, T n, T v) { o.pin_card = number(n, v, 1, 1000); }},
+    {"pin-tries", true, [](S& o, T n, T v) { o.phone.pin_tries = number(n, v, 0, 10); }},
+    {"numbers", true,
+     [](S& o, T n, T v) {
+         o.numbers.clear();
+         for (const std::string& own : comma_list(v))
+             o.numbers.push_back(own_number(n, own));
+     }},
     {"cmee", true, [](S& o, T n, T v) { o.phone.error_mode = number(n, v, 0, 2); }},
     {"late-select", false, [](S& o, T, T) { o.phone.late_select = true; }},
     {"late-by", true, [](S& o, T n, T v) { o.phone.late_delay = milliseconds(n, v, 600'000); }},
@@ -238,6 +258,10 @@ void check_together(Sim_Options& options, const QCommandLineParser& parser) {
         throw Usage_Error("--late-by needs --late-at, --late-once or --late-select");
     if (options.sim_paths.size() < options.iccids.size())
         throw Usage_Error("--iccids gives more ICCIDs than --sims gives cards");
+    if (options.numbers.size() > std::max<std::size_t>(options.sim_paths.size(), 1))
+        throw Usage_Error("--numbers gives more numbers than there are cards");
+    if (!options.numbers.empty() && options.sim_paths.empty())
+        phone.own_number = options.numbers.front();
     if (options.pin_card > static_cast<int>(options.sim_paths.size()))
         throw Usage_Error("--pin-card needs a card of --sims");
     if (options.pin_card != 0 && phone.pin.empty())

@@ -18,6 +18,8 @@ struct Sim_Options {
     // given); the card numbered pin_card (from 1) asks for the PIN of --pin.
     std::vector<std::string> sim_paths;
     std::vector<std::string> iccids;
+    // The cards' own numbers, in the same order (the phone's one card without a tray).
+    std::vector<std::string> numbers;
     int pin_card = 0; // 0: with --pin, every card asks for it
     bool help = false;
 };

@@ -28,8 +28,12 @@ std::vector<Sim_Card> load_tray_cards(const Sim_Options& options) {
         if (std::filesystem::exists(options.sim_paths[i]))
             card.phonebook = load_phonebook(options.sim_paths[i]);
         card.iccid = i < options.iccids.size() ? options.iccids[i] : made_up_iccid(i);
-        if (options.pin_card == 0 || options.pin_card == static_cast<int>(i) + 1)
+        if (options.pin_card == 0 || options.pin_card == static_cast<int>(i) + 1) {
             card.pin = options.phone.pin;
+            card.pin_tries = options.phone.pin_tries;
+        }
+        if (i < options.numbers.size())
+            card.own_number = options.numbers[i];
         cards.push_back(std::move(card));
     }
     return cards;
