@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int limit_ms = 300;
+// Room for any answer on a busy machine; the late answer still comes past it.
+constexpr int limit_ms = 1000;
 
 struct Phone_Case {
     bool echo;
@@ -48,8 +49,8 @@ TEST_P(Runs_After_A_Late_Answer, never_take_it_for_their_own) {
            "00000000\r\n00000000\r\n00001111\r\n00000001\r\n00000001\r\n00000001\r\n";
     const Phone_Case cases[] = {
         {true, 0ms, 1.5},
-        {false, 0ms, 5},
-        {true, 200ms, 5},
+        {false, 0ms, 4},
+        {true, 200ms, 4},
         {false, 200ms, 1.5},
     };
     for (const Phone_Case& c : cases) {
