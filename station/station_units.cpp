@@ -202,8 +202,10 @@ private:
             // slip to be programmed quietly. Each cell is told once, the strongest reason first.
             const std::string& becomes =
                 outcome.texts[static_cast<std::size_t>(entry - first_entry)];
-            const bool told = std::any_of(outcome.errors.begin(), outcome.errors.end(),
-                                          [&](const auto& error) { return error.first == entry; });
+            const int this_entry = entry; // a lambda may not capture a structured binding
+            const bool told =
+                std::any_of(outcome.errors.begin(), outcome.errors.end(),
+                            [&](const auto& error) { return error.first == this_entry; });
             if (told || (unsendable && names_entry(*unsendable, entry)))
                 continue;
             if (entry >= first_rule_entry && becomes != cell->text)
