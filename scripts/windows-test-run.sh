@@ -4,7 +4,8 @@
 # programs, then corvane.exe against the phone simulator on a pseudo-terminal that Wine's device
 # folder maps to a COM port, then the window under Xvfb (windows-window.png in the folder), then the
 # installer.
-# usage: windows-test-run.sh WORK_DIR (holding programs/, setup.exe, phone-sim and windows-window.sh)
+# usage: windows-test-run.sh WORK_DIR (holding programs/, corvane-setup.exe, phone-sim and
+#        windows-window.sh)
 set -euo pipefail
 work=$(realpath "$1")
 programs=$work/programs phone_sim=$work/phone-sim
@@ -144,6 +145,9 @@ appdata=$("$wine" winepath -u 'C:\users' 2>/dev/null)/$(id -un)/AppData
 mkdir -p "$appdata/Roaming/corvane" "$appdata/Local/corvane/backups"
 printf '[Settings]\r\nPort_Number=DEMO\r\n' >"$appdata/Roaming/corvane/Corvane_Programmer.ini"
 printf '601111111\r\n' >"$appdata/Local/corvane/backups/2026-12-16_18-42-30Z.sim"
+# The settings and every backup so far (the reads above made some), each with its size.
+user_files() { (cd "$appdata" && find Roaming/corvane Local/corvane -printf '%p %s\n' | sort); }
+user_files=$(user_files)
 expected=$("$wine" "$programs/corvane.exe" --version 2>/dev/null | tr -d '\r' || true)
 user_path() { registry_value 'HKCU\Environment' Path; }
 machine_path() { registry_value 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' Path; }
@@ -151,7 +155,7 @@ path_before=$(machine_path)
 # All users without corvane on PATH (the default), the current user with it.
 for mode in AllUsers:HKLM: CurrentUser:HKCU:/AddToPath; do
     IFS=: read -r mode root path_option <<<"$mode"
-    "$wine" "$work/setup.exe" /S "/$mode" $path_option >/dev/null 2>&1
+    "$wine" "$work/corvane-setup.exe" /S "/$mode" $path_option >/dev/null 2>&1
     wineserver -w
     location=$(registry_value "$root\\$uninstall_key" InstallLocation)
     if [ -n "$path_option" ]; then
@@ -177,8 +181,7 @@ for mode in AllUsers:HKLM: CurrentUser:HKCU:/AddToPath; do
     check "$mode: PATH as before" "$path_before" "$(machine_path)$(user_path)"
     check "$mode: the *.sim type is gone" "" \
         "$(registry_value "$root\\Software\\Classes\\Corvane.SimFile")"
-    check "$mode: the user's settings and backups stay" "2" \
-        "$(ls "$appdata/Roaming/corvane/Corvane_Programmer.ini" "$appdata/Local/corvane/backups/"*.sim | wc -l)"
+    check "$mode: the user's settings and backups stay as they were" "$user_files" "$(user_files)"
 done
 
 [ "$failures" -eq 0 ] && echo "All Windows tests passed." && exit 0

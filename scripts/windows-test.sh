@@ -22,7 +22,7 @@ scripts/windows-stage.sh "$build" "$qt" "$work/programs"
 # The installer of these very programs, which the run installs and uninstalls.
 version=$(sed -n 's/^project(Corvane_Programmer VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 makensis -V2 -DVERSION="$version" -DSTAGE="$work/programs" -DICON="$build/corvane.ico" \
-    -DOUTFILE="$work/setup.exe" packaging/windows/corvane.nsi
+    -DOUTFILE="$work/corvane-setup.exe" packaging/windows/corvane.nsi
 cp "$build"/bin/{model,storage,link}_tests.exe "$work/programs/"
 cp "$phone_sim" "$work/phone-sim"
 cp scripts/windows-test-run.sh scripts/windows-window.sh "$work/"
