@@ -66,10 +66,12 @@ TEST(Exchange_On_A_Pseudo_Terminal, answers_of_the_simulated_phone) {
          "AT+CPBR=81\r\n", true, false, false, n1},
         {"a delayed answer within the limit", [](Phone_Options& o) { o.answer_delay = 120ms; },
          "AT\r\n", true, false, false, ""},
-        {"lone CR", [](Phone_Options& o) { o.scripted_answers["AT"] = "\r\nOK\r"; }, "AT\r\n",
-         false, false, true, ""},
-        {"lone LF", [](Phone_Options& o) { o.scripted_answers["AT"] = "\r\nOK\n"; }, "AT\r\n",
-         false, false, true, ""},
+        // Without echo: the echo of the command's LF, coming after a quick answer on a busy
+        // machine, would end the lone CR's line.
+        {"lone CR", [](Phone_Options& o) { o.echo = false, o.scripted_answers["AT"] = "\r\nOK\r"; },
+         "AT\r\n", false, false, true, ""},
+        {"lone LF", [](Phone_Options& o) { o.echo = false, o.scripted_answers["AT"] = "\r\nOK\n"; },
+         "AT\r\n", false, false, true, ""},
         {"empty lines",
          [](Phone_Options& o) { o.scripted_answers["AT"] = "\r\n\r\n\r\n\r\nOK\r\n"; }, "AT\r\n",
          true, false, false, ""},
