@@ -419,10 +419,12 @@ TEST(Phone_Dialects, a_card_counts_its_pin_tries_asks_for_its_puk_and_keeps_its_
         run_conversation(c);
 }
 
-TEST(Phone_Dialects, a_card_put_back_keeps_its_tries_and_its_lock) {
+TEST(Phone_Dialects, a_tray_of_cards_one_in_the_slot_at_a_time) {
     Simulated_Phone phone(quiet());
     std::vector<Sim_Card> cards(2);
-    cards[0].pin = "1234";
+    cards[0].iccid = made_up_iccid(0);
+    cards[1].iccid = made_up_iccid(1);
+    cards[1].pin = "1234";
     cards[0].own_number = "600111222";
     phone.load_tray(cards);
     Clock::time_point now = t0;
@@ -431,28 +433,8 @@ TEST(Phone_Dialects, a_card_put_back_keeps_its_tries_and_its_lock) {
         now += 1h;
         return phone.take_due(now);
     };
-    EXPECT_EQ(answer("AT+CPIN=\"0000\"\r"), "\r\nERROR\r\n");
-    EXPECT_TRUE(phone.put_next_sim_in());
-    const auto tray = phone.tray();
-    EXPECT_EQ(tray[0].pin_tries, 2);
-    EXPECT_EQ(tray[0].own_number, "600111222");
-    EXPECT_EQ(answer("AT+CNUM\r"), "\r\nOK\r\n") << "the second card stores no number";
-}
-
-TEST(Phone_Dialects, a_tray_of_cards_one_in_the_slot_at_a_time) {
-    Simulated_Phone phone(quiet());
-    std::vector<Sim_Card> cards(2);
-    cards[0].iccid = made_up_iccid(0);
-    cards[1].iccid = made_up_iccid(1);
-    cards[1].pin = "1234";
-    phone.load_tray(cards);
-    Clock::time_point now = t0;
-    const auto answer = [&](std::string_view command) {
-        phone.receive(command, now);
-        now += 1h;
-        return phone.take_due(now);
-    };
     EXPECT_EQ(answer("AT+CPBW=81,\"611\"\r"), "\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CNUM\r"), "\r\n+CNUM: \"\",\"600111222\",129\r\n\r\nOK\r\n");
     phone.take_sim_out();
     EXPECT_EQ(phone.card_in_slot(), std::nullopt);
     EXPECT_EQ(answer("AT+CPIN?\r"), "\r\nERROR\r\n");
@@ -460,12 +442,19 @@ TEST(Phone_Dialects, a_tray_of_cards_one_in_the_slot_at_a_time) {
     EXPECT_EQ(phone.card_in_slot(), 1u);
     EXPECT_EQ(answer("AT+CPIN?\r"), "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n");
     EXPECT_EQ(answer("AT+CCID\r"), "\r\n+CCID: " + made_up_iccid(1) + "\r\n\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CNUM\r"), "\r\nERROR\r\n")
+        << "a card that asks for its PIN gives no number";
+    EXPECT_EQ(answer("AT+CPIN=\"0000\"\r"), "\r\nERROR\r\n");
+    EXPECT_EQ(phone.tray()[1].pin_tries, 2) << "a wrong PIN costs the card a try";
     EXPECT_EQ(answer("AT+CPIN=\"1234\"\r"), "\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CNUM\r"), "\r\nOK\r\n") << "the second card stores no number";
     EXPECT_EQ(answer("AT+CPBR=81\r"), "\r\nOK\r\n") << "the first card's entry stays on it";
     EXPECT_FALSE(phone.put_next_sim_in()) << "the tray is used up";
     EXPECT_EQ(phone.card_in_slot(), std::nullopt);
     const auto tray = phone.tray();
     ASSERT_EQ(tray.size(), 2u);
     EXPECT_EQ(tray[0].phonebook.find(81)->number, "611");
+    EXPECT_EQ(tray[0].own_number, "600111222");
+    EXPECT_EQ(tray[1].pin_tries, 3) << "the right PIN gives the tries back";
     EXPECT_EQ(tray[1].phonebook.used(), 0u);
 }
