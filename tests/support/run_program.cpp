@@ -21,11 +21,13 @@ Result run(const std::string& program, std::vector<std::string> args, int err_fd
     const Temp_Folder dir;
     pid_t child = fork();
     if (child == 0) {
-        freopen((dir / "out").c_str(), "w", stdout);
+        // A child that cannot take its output files runs nothing: its output would be lost.
+        if (!freopen((dir / "out").c_str(), "w", stdout))
+            _exit(126);
         if (err_fd >= 0)
             dup2(err_fd, STDERR_FILENO);
-        else
-            freopen((dir / "err").c_str(), "w", stderr);
+        else if (!freopen((dir / "err").c_str(), "w", stderr))
+            _exit(126);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (auto& a : args)
             argv.push_back(a.data());
