@@ -104,7 +104,7 @@ std::string Station_Lane::for_next_unit() const {
 
 void Station_Lane::log(Sim_Result result, const std::string& unit, const std::string& iccid,
                        const std::string& detail) {
-    m_station.record({std::chrono::system_clock::now(), unit, iccid, m_port, result, detail});
+    m_station.record({std::chrono::system_clock::now(), unit, iccid, {}, m_port, result, detail});
 }
 
 Verdict Station_Lane::ask(const std::string& command) {

@@ -3,6 +3,7 @@
 
 #include "model/error.h"
 #include "station/csv_table.h"
+#include "storage/in_place_write.h"
 #include "storage/io_error_text.h"
 
 #include <ctime>
@@ -49,6 +50,13 @@ std::string csv_cell(std::string text) {
             quoted += '"';
     }
     return quoted + "\"";
+}
+
+std::string log_text(const std::vector<std::string>& cells) {
+    std::string text;
+    for (const std::string& cell : cells)
+        text += (text.empty() ? "" : ",") + csv_cell(cell);
+    return text + "\n";
 }
 
 } // namespace
@@ -115,24 +123,42 @@ void Station_Log::read_earlier(const std::string& text) {
     for (const Csv_Cell& cell :
          table.rows.empty() ? std::vector<Csv_Cell>{} : table.rows.front().cells)
         first += (first.empty() ? "" : ",") + cell.text;
-    if (first != header)
+    const bool without_number = first == header_without_number;
+    if (first != header && !without_number)
         throw Error(m_path.string() + ": not a station log (its first line is not " + header +
                     "); choose another log");
+    const std::size_t cell_count = without_number ? 6 : 7;
+    std::string upgraded = std::string(header) + "\n";
     for (std::size_t i = 1; i < table.rows.size(); ++i) {
-        const auto& cells = table.rows[i].cells;
-        if (cells.size() != 6)
-            throw Error(where(table.rows[i].line) + ": not the six cells of a log line");
-        if (cells[4].text == result_word(Sim_Result::ok) && !cells[2].text.empty()) {
-            m_unit_of_sim[cells[2].text] = cells[1].text;
-            m_sim_of_unit[cells[1].text] = cells[2].text;
+        std::vector<std::string> cells;
+        for (const Csv_Cell& cell : table.rows[i].cells)
+            cells.push_back(cell.text);
+        if (cells.size() != cell_count)
+            throw Error(where(table.rows[i].line) + ": not the " +
+                        (without_number ? "six" : "seven") + " cells of a log line");
+        if (without_number)
+            cells.insert(cells.begin() + 3, std::string());
+        upgraded += log_text(cells);
+        if (cells[5] == result_word(Sim_Result::ok) && !cells[2].empty()) {
+            m_unit_of_sim[cells[2]] = cells[1];
+            m_sim_of_unit[cells[1]] = cells[2];
         }
+    }
+    if (!without_number)
+        return;
+    // Rewritten in place, so that the file stays the one this station holds locked; a write
+    // that fails leaves the log as it was.
+    try {
+        write_in_place_keeping_a_copy(m_path, upgraded, 1);
+    } catch (const std::system_error& e) {
+        throw Error(m_path.string() + ": the number column could not be added: " +
+                    io_error_text(e.code().value(), m_path));
     }
 }
 
 void Station_Log::append(const Log_Line& line) {
-    const std::string text = log_time(line.time) + "," + csv_cell(line.unit) + "," +
-                             csv_cell(line.iccid) + "," + csv_cell(line.port) + "," +
-                             result_word(line.result) + "," + csv_cell(line.detail) + "\n";
+    const std::string text = log_text({log_time(line.time), line.unit, line.iccid, line.number,
+                                       line.port, result_word(line.result), line.detail});
     const std::lock_guard lock(m_mutex);
     append_text(text);
     if (line.result == Sim_Result::ok && !line.iccid.empty()) {

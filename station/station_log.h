@@ -21,8 +21,9 @@ std::string result_word(Sim_Result result);
 // One line of the log: one SIM event.
 struct Log_Line {
     std::chrono::system_clock::time_point time;
-    std::string unit;  // the unit written (ok, failed) or the one the SIM got before (skipped)
-    std::string iccid; // empty when the modem gave none
+    std::string unit;   // the unit written (ok, failed) or the one the SIM got before (skipped)
+    std::string iccid;  // empty when the modem gave none
+    std::string number; // the SIM's own number; empty when it stores none or the phone won't say
     std::string port;
     Sim_Result result = Sim_Result::ok;
     std::string detail; // why it failed or was refused, in words
@@ -50,7 +51,10 @@ public:
     // The unit a SIM was programmed as, by its ICCID.
     std::optional<std::string> unit_of_sim(const std::string& iccid) const;
 
-    static constexpr const char* header = "time,unit,iccid,port,result,detail";
+    static constexpr const char* header = "time,unit,iccid,number,port,result,detail";
+    // The header of logs written before the own number was logged: such a log is carried on,
+    // given the number column (empty in its earlier lines) first.
+    static constexpr const char* header_without_number = "time,unit,iccid,port,result,detail";
 
 private:
     void read_earlier(const std::string& text);

@@ -4,6 +4,7 @@
 #include "station/csv_table.h"
 #include "station/station_log.h"
 #include "station/station_units.h"
+#include "storage/in_place_write.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -96,30 +97,63 @@ TEST(Units_Csv, a_stray_or_open_quote_is_a_problem_with_its_place) {
     EXPECT_EQ(stray.problems[2].text, "a double quote that is never closed");
 }
 
+// A log of either layout is carried on: one written before the own number was logged is given
+// its column first, with every earlier line kept.
 TEST(Station_Log, carries_on_from_an_earlier_log_and_refuses_a_foreign_file) {
     Temp_Folder dir;
-    const std::string earlier = "time,unit,iccid,port,result,detail\n"
-                                "2026-12-16T18:42:30Z,Alpha,8999,COM1,ok,\n"
-                                "2026-12-16T18:43:30Z,Bravo,8998,COM1,failed,\"No answer, late\"\n"
-                                "2026-12-16T18:44:30Z,\"Char,lie\",8997,COM1,ok,\n";
-    write_bytes(dir / "log.csv", earlier);
-    {
-        Station_Log log(dir / "log.csv");
-        EXPECT_TRUE(log.unit_done("Alpha"));
-        EXPECT_FALSE(log.unit_done("Bravo"));
-        EXPECT_TRUE(log.unit_done("Char,lie"));
-        EXPECT_EQ(log.unit_of_sim("8997"), "Char,lie");
-        EXPECT_EQ(log.unit_of_sim("8998"), std::nullopt);
-        log.append({{}, "Bravo", "8996", "COM2", Sim_Result::failed, "The phone said \"no\""});
+    const std::string lines[] = {
+        "2026-12-16T18:42:30Z,Alpha,8999,COM1,ok,\n",
+        "2026-12-16T18:43:30Z,Bravo,8998,COM1,failed,\"No answer, late\"\n",
+        "2026-12-16T18:44:30Z,\"Char,lie\",8997,COM1,ok,\n",
+    };
+    const auto with_number = [](std::string line, const std::string& number) {
+        const std::size_t port = line.find(",COM1,");
+        return line.insert(port, "," + number);
+    };
+    const std::string older =
+        "time,unit,iccid,port,result,detail\n" + lines[0] + lines[1] + lines[2];
+    const std::string current = "time,unit,iccid,number,port,result,detail\n" +
+                                with_number(lines[0], "+3461") + with_number(lines[1], "") +
+                                with_number(lines[2], "");
+    const std::string appended =
+        "1970-01-01T00:00:00Z,Bravo,8996,+3462,COM2,failed,\"The phone said \"\"no\"\"\"\n";
+    struct Case {
+        std::string earlier;
+        std::string carried_on;
+    };
+    const Case cases[] = {
+        {older, "time,unit,iccid,number,port,result,detail\n" + with_number(lines[0], "") +
+                    with_number(lines[1], "") + with_number(lines[2], "")},
+        {current, current},
+    };
+    for (const Case& c : cases) {
+        write_bytes(dir / "log.csv", c.earlier);
+        {
+            Station_Log log(dir / "log.csv");
+            EXPECT_TRUE(log.unit_done("Alpha"));
+            EXPECT_FALSE(log.unit_done("Bravo"));
+            EXPECT_TRUE(log.unit_done("Char,lie"));
+            EXPECT_EQ(log.unit_of_sim("8997"), "Char,lie");
+            EXPECT_EQ(log.unit_of_sim("8998"), std::nullopt);
+            log.append({{},
+                        "Bravo",
+                        "8996",
+                        "+3462",
+                        "COM2",
+                        Sim_Result::failed,
+                        "The phone said \"no\""});
+        }
+        EXPECT_EQ(read_bytes(dir / "log.csv"), c.carried_on + appended);
+        EXPECT_TRUE(unfinished_write_copies(dir / "log.csv").empty());
     }
-    EXPECT_EQ(read_bytes(dir / "log.csv"),
-              earlier +
-                  "1970-01-01T00:00:00Z,Bravo,8996,COM2,failed,\"The phone said \"\"no\"\"\"\n");
 
     write_bytes(dir / "notes.csv", "name,phone\nAlpha,612\n");
     EXPECT_THROW(Station_Log(dir / "notes.csv"), Error);
     write_bytes(dir / "cut.csv", "time,unit,iccid,port,result,detail\n2026-12-16T18:42:30Z,Al");
     EXPECT_THROW(Station_Log(dir / "cut.csv"), Error);
+    write_bytes(dir / "short.csv", "time,unit,iccid,number,port,result,detail\n"
+                                   "2026-12-16T18:42:30Z,Alpha,8999,COM1,ok,\n");
+    EXPECT_THROW(Station_Log(dir / "short.csv"), Error);
     EXPECT_EQ(read_bytes(dir / "notes.csv"), "name,phone\nAlpha,612\n");
 }
 

@@ -251,7 +251,7 @@ void expect_log_line(const std::string& line, const std::string& rest) {
     EXPECT_EQ(line.substr(20), "," + rest);
 }
 
-const std::string log_header = "time,unit,iccid,port,result,detail";
+const std::string log_header = "time,unit,iccid,number,port,result,detail";
 
 } // namespace
 
