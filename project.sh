@@ -9,11 +9,12 @@ cd "$(dirname "$0")"
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
-    qt6-base-dev qt6-serialport-dev libgtest-dev
+    qt6-base-dev qt6-serialport-dev libgtest-dev libqrencode-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils
     fonts-dejavu-core fonts-liberation fonts-comic-neue
     desktop-file-utils appstream man-db shared-mime-info
+    poppler-utils zbar-tools
 )
 # Only the package step needs these (Debian's package tools and debian/control's Build-Depends).
 package_tools=(lintian file devscripts debhelper fakeroot)
