@@ -35,6 +35,7 @@ struct Command_Line {
     std::vector<std::string> ports;   // station: every --port, one lane each
     std::optional<std::string> units; // station: the units file
     std::optional<std::string> log;   // station: the log, when not the default
+    std::vector<std::string> again;   // station: units to program again although the log has them
 };
 
 // The arguments after the program's name; a mistake raises Usage_Error with the reason. --help

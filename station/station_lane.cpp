@@ -235,7 +235,7 @@ void Station_Lane::take(const Slot& slot) {
         next_step("Remove the SIM: it holds unit " + *unit + " already" + for_next_unit());
         return;
     }
-    Station_Unit* unit = m_station.claim_unit();
+    Station_Unit* unit = m_station.claim_unit(iccid);
     if (!unit) {
         next_step("Remove the SIM: every unit left is in another modem");
         return;

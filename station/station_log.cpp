@@ -140,8 +140,7 @@ void Station_Log::read_earlier(const std::string& text) {
             cells.insert(cells.begin() + 3, std::string());
         upgraded += log_text(cells);
         if (cells[5] == result_word(Sim_Result::ok) && !cells[2].empty()) {
-            m_unit_of_sim[cells[2]] = cells[1];
-            m_sim_of_unit[cells[1]] = cells[2];
+            programmed(cells[1], {cells[2], cells[3]});
         }
     }
     if (!without_number)
@@ -161,15 +160,19 @@ void Station_Log::append(const Log_Line& line) {
                                        line.port, result_word(line.result), line.detail});
     const std::lock_guard lock(m_mutex);
     append_text(text);
-    if (line.result == Sim_Result::ok && !line.iccid.empty()) {
-        m_unit_of_sim[line.iccid] = line.unit;
-        m_sim_of_unit[line.unit] = line.iccid;
-    }
+    if (line.result == Sim_Result::ok && !line.iccid.empty())
+        programmed(line.unit, {line.iccid, line.number});
+}
+
+void Station_Log::programmed(const std::string& unit, Programmed_Sim sim) {
+    m_unit_of_sim[sim.iccid] = unit;
+    m_sim_of_unit[unit] = std::move(sim);
+    m_again.erase(unit);
 }
 
 bool Station_Log::unit_done(const std::string& unit) const {
     const std::lock_guard lock(m_mutex);
-    return m_sim_of_unit.contains(unit);
+    return m_sim_of_unit.contains(unit) && !m_again.contains(unit);
 }
 
 std::optional<std::string> Station_Log::unit_of_sim(const std::string& iccid) const {
@@ -177,7 +180,22 @@ std::optional<std::string> Station_Log::unit_of_sim(const std::string& iccid) co
     const auto found = m_unit_of_sim.find(iccid);
     if (found == m_unit_of_sim.end())
         return std::nullopt;
+    if (m_again.contains(found->second) && m_sim_of_unit.at(found->second).iccid == iccid)
+        return std::nullopt;
     return found->second;
+}
+
+std::optional<Station_Log::Programmed_Sim> Station_Log::sim_of_unit(const std::string& unit) const {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_sim_of_unit.find(unit);
+    if (found == m_sim_of_unit.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void Station_Log::program_again(const std::string& unit) {
+    const std::lock_guard lock(m_mutex);
+    m_again.insert(unit);
 }
 
 std::filesystem::path default_log_path(const std::filesystem::path& units_file) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,23 @@ public:
 
     void append(const Log_Line& line); // a failure is a corvane::Error
 
+    // Logged ok, and not asked to be programmed again since.
     bool unit_done(const std::string& unit) const;
-    // The unit a SIM was programmed as, by its ICCID.
+    // The unit a SIM was programmed as, by its ICCID. A unit asked to be programmed again does
+    // not hold its newest SIM until it is logged ok again: that SIM may take it again.
     std::optional<std::string> unit_of_sim(const std::string& iccid) const;
+
+    // The SIM a unit was programmed on last: its newest ok line wins. Earlier SIMs of the unit
+    // stay known as programmed before (unit_of_sim), so none takes another unit.
+    struct Programmed_Sim {
+        std::string iccid;
+        std::string number;
+    };
+    std::optional<Programmed_Sim> sim_of_unit(const std::string& unit) const;
+    // For this station only, `unit` is not done until it is logged ok again. Nothing is written:
+    // a log carried on later takes the newest ok line of each unit, so a unit programmed again is
+    // done then, and one that was not is done as it was before.
+    void program_again(const std::string& unit);
 
     static constexpr const char* header = "time,unit,iccid,number,port,result,detail";
     // The header of logs written before the own number was logged: such a log is carried on,
@@ -64,8 +79,11 @@ private:
     Station_Log_Lock m_lock; // before the file is read
     Appended_File m_file;
     mutable std::mutex m_mutex;
+    void programmed(const std::string& unit, Programmed_Sim sim); // m_mutex held, or reading
+
     std::map<std::string, std::string> m_unit_of_sim;
-    std::map<std::string, std::string> m_sim_of_unit;
+    std::map<std::string, Programmed_Sim> m_sim_of_unit;
+    std::set<std::string> m_again; // units to be programmed again
 };
 
 // The default log: beside the units file, named after it with "-log.csv".

@@ -35,13 +35,27 @@ std::string sim_event_text(const Log_Line& line) {
 }
 
 std::string summary_text(const Station_Summary& summary) {
-    return counted(summary.programmed, "unit programmed", "units programmed") + ", " +
-           counted(summary.failed, "failed attempt", "failed attempts") + ", " +
-           counted(summary.skipped, "SIM skipped", "SIMs skipped") + ", " +
-           counted(summary.refused, "SIM refused", "SIMs refused") +
-           (summary.every_unit_done
-                ? std::string()
-                : "; " + counted(static_cast<int>(summary.units_left), "unit", "units") + " left");
+    std::string text = counted(summary.programmed, "unit programmed", "units programmed") + ", " +
+                       counted(summary.failed, "failed attempt", "failed attempts") + ", " +
+                       counted(summary.skipped, "SIM skipped", "SIMs skipped") + ", " +
+                       counted(summary.refused, "SIM refused", "SIMs refused") + "; " +
+                       std::to_string(summary.units_total - summary.units_left) + " of " +
+                       counted(static_cast<int>(summary.units_total), "unit", "units") + " done";
+    if (summary.done_before > 0)
+        text += " (" + std::to_string(summary.done_before) + " before this run)";
+    if (summary.units_left > 0)
+        text += ", " + std::to_string(summary.units_left) + " left";
+    if (summary.bound_left.empty())
+        return text;
+    // A batch may be large: the first few name the kind of SIM that is missing.
+    constexpr std::size_t named = 10;
+    text += "; bound to a SIM and not done: ";
+    for (std::size_t i = 0; i < summary.bound_left.size() && i < named; ++i)
+        text += (i == 0 ? "" : ", ") + summary.bound_left[i].name + " (SIM " +
+                summary.bound_left[i].iccid + ")";
+    if (summary.bound_left.size() > named)
+        text += " and " + std::to_string(summary.bound_left.size() - named) + " more";
+    return escaped_text(text);
 }
 
 std::optional<std::string> why_no_sim_tray(const std::string& port) {

@@ -14,8 +14,8 @@ namespace corvane {
 //   failed: unit Bravo on SIM 8999...: The phone refused AT+CPBW=85,"4711" (entry 85): ERROR.
 std::string sim_event_text(const Log_Line& line);
 
-// "3 units programmed, 1 failed attempt, 0 SIMs skipped, 1 SIM refused", and "; 2 units left"
-// when a unit is left.
+// "3 units programmed, 1 failed attempt, 0 SIMs skipped, 1 SIM refused; 9 of 12 units done (6
+// before this run), 3 left", and the units bound to a SIM that are not done, with their SIMs.
 std::string summary_text(const Station_Summary& summary);
 
 // Why a station cannot take SIMs through `port`, or nothing when it may try: the simulated phone

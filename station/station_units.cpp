@@ -39,17 +39,34 @@ std::string in_quotes(std::string_view text) {
     return "\"" + escaped_text(text) + "\"";
 }
 
-// The column's entry, 0 for the unit's name, nothing for a name that is no column.
+// The column of the SIM a unit is bound to, among the columns' entries.
+constexpr int iccid_column = -2;
+
+// The column's entry, 0 for the unit's name, iccid_column for its SIM, nothing for a name that
+// is no column.
 std::optional<int> column_entry(const std::string& header) {
     std::string lower;
     for (char c : header)
         lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (lower == "unit")
         return 0;
+    if (lower == "iccid")
+        return iccid_column;
     for (int n = first_entry; n <= last_entry; ++n)
         if (header == std::to_string(n))
             return n;
     return std::nullopt;
+}
+
+// The ICCID a cell names as a modem gives it (the digits, without the padding F that some cards
+// keep after them), or nothing when it names none.
+std::optional<std::string> iccid_of_cell(std::string text) {
+    if (!text.empty() && (text.back() == 'F' || text.back() == 'f'))
+        text.pop_back();
+    if (text.size() < 18 || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return text;
 }
 
 // What the template and a unit's cells of entries with rules (86 to 96) come to in the fields:
@@ -116,7 +133,8 @@ private:
             auto entry = column_entry(name);
             if (!entry)
                 add(cell.line, cell.column, 0,
-                    "unknown column " + in_quotes(name) + ": the columns are unit and 81 to 96");
+                    "unknown column " + in_quotes(name) +
+                        ": the columns are unit, iccid and 81 to 96");
             else if (!seen.insert(*entry).second) {
                 add(cell.line, cell.column, 0, "the column " + in_quotes(name) + " comes twice");
                 entry.reset();
@@ -157,6 +175,7 @@ private:
         unit->line = row.line;
         unit->template_texts = m_template_texts;
         std::map<int, const Csv_Cell*> cells; // by entry, so they are assigned in entry order
+        const Csv_Cell* iccid_cell = nullptr;
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const Csv_Cell& cell = row.cells[i];
             if (i >= m_columns.size()) {
@@ -166,6 +185,8 @@ private:
             }
             if (m_columns[i] == 0)
                 unit->name = trimmed(cell.text);
+            else if (m_columns[i] == iccid_column)
+                iccid_cell = &cell;
             else if (m_columns[i] > 0 && !cell.text.empty()) {
                 cells[m_columns[i]] = &cell;
                 unit->cells.emplace_back(m_columns[i], cell.text);
@@ -174,6 +195,8 @@ private:
         std::sort(unit->cells.begin(), unit->cells.end());
         if (m_name_column > 0)
             check_name(*unit, row);
+        if (iccid_cell)
+            bind_to_sim(*unit, *iccid_cell);
         if (m_template_texts)
             check_configuration(*unit, row, cells);
         else
@@ -267,6 +290,28 @@ private:
         m_names.emplace(unit.name, row.line);
     }
 
+    // A unit bound to a SIM goes to that SIM alone, and no other unit may go to it.
+    void bind_to_sim(Station_Unit& unit, const Csv_Cell& cell) {
+        const std::string text = trimmed(cell.text);
+        if (text.empty())
+            return;
+        const auto iccid = iccid_of_cell(text);
+        if (!iccid) {
+            add(cell.line, cell.column, 0,
+                in_quotes(text) + " is no ICCID: 18 to 20 digits, the last of them maybe "
+                                  "followed by an F");
+            return;
+        }
+        if (auto first = m_iccids.find(*iccid); first != m_iccids.end()) {
+            add(cell.line, cell.column, 0,
+                "the SIM " + *iccid + " is already bound to the unit on line " +
+                    std::to_string(first->second));
+            return;
+        }
+        m_iccids.emplace(*iccid, cell.line);
+        unit.iccid = *iccid;
+    }
+
     static constexpr int first_rule_entry = 86;
 
     struct Error_Sink_Into_Nothing final : Error_Sink {
@@ -275,10 +320,11 @@ private:
 
     const Station_Template& m_template;
     std::string m_units_name;
-    std::vector<int> m_columns; // the entry of each column, 0 for the name, -1 for none
+    std::vector<int> m_columns; // each column's entry, 0 for the name, -1 for none (column_entry)
     int m_name_column = 0;      // from 1; 0 when there is none
     std::shared_ptr<const Template_Texts> m_template_texts; // null while the template has problems
-    std::unordered_map<std::string, int> m_names; // the units named so far, and their lines
+    std::unordered_map<std::string, int> m_names;  // the units named so far, and their lines
+    std::unordered_map<std::string, int> m_iccids; // the SIMs bound so far, and their lines
     std::unordered_map<std::string, Rule_Outcome> m_outcomes;
     Error_Sink_Into_Nothing m_no_errors;
     Config_Record m_sendable; // a unit's texts, as Write SIM would check them

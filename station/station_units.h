@@ -40,6 +40,8 @@ struct Station_Unit {
     std::string name;
     int line = 0;
     std::vector<std::pair<int, std::string>> cells; // (entry, text), in entry order
+    // The one SIM the unit goes to, by its ICCID (digits, without a padding F); empty: any SIM.
+    std::string iccid;
     std::shared_ptr<const Template_Texts> template_texts;
 
     // The unit's configuration: the template loaded into the fields as a load does, then the
@@ -59,7 +61,9 @@ inline constexpr std::size_t station_units_limit = 100000;
 
 // The units file's first line names its columns: "unit" (the unit's name: required, unique, not
 // empty, UTF-8 without control characters) and any of "81" to "96" (that entry's text for the
-// unit, as the entry's field could hold it typed; an empty cell keeps the template's). Everything
+// unit, as the entry's field could hold it typed; an empty cell keeps the template's) and "iccid"
+// (the one SIM the unit goes to: 18 to 20 digits, the last maybe followed by a padding F; no two
+// units name the same SIM; an empty cell lets the unit go to any SIM). Everything
 // is built and checked before a phone is touched: a unit whose cell the field could not hold, or
 // an entry's rule rewrites or refuses, whose record cannot be sent as Write SIM checks it, a
 // duplicate or bad name, an unknown column, a template that cannot be loaded: each is a problem,

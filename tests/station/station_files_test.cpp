@@ -309,8 +309,8 @@ TEST(Station_Units, every_problem_is_listed_at_once_an_unknown_column_too) {
                                          "Al\x1b,612345678,,4a11,\n"
                                          "Alpha,612345678,,70000,\n");
     EXPECT_EQ(joined(units.problems),
-              "units.csv line 1, column 3: unknown column \"98\": the columns are unit and 81 to "
-              "96\n"
+              "units.csv line 1, column 3: unknown column \"98\": the columns are unit, iccid "
+              "and 81 to 96\n"
               "units.csv line 1, column 5: the column \"81\" comes twice\n"
               "units.csv line 2, column 2 (entry 81): \"61234x678\": its character 6 is no digit, "
               "and the field takes digits only\n"
@@ -321,6 +321,47 @@ TEST(Station_Units, every_problem_is_listed_at_once_an_unknown_column_too) {
               "units.csv line 4, column 4 (entry 86): \"70000\" becomes \"7000\" by the entry's "
               "rules\n");
     EXPECT_TRUE(units.units.empty());
+}
+
+// A unit bound to its SIM: the ICCID as a modem gives it (a padding F left out), once in the
+// batch; an empty cell binds nothing. Each bad cell is told where it stands.
+TEST(Station_Units, an_iccid_column_binds_each_unit_to_one_sim) {
+    struct Case {
+        const char* cell;
+        std::string bound;   // the unit's ICCID, when the cell is good
+        std::string problem; // after "units.csv line 3, column 2: "
+    };
+    const std::string shape = " is no ICCID: 18 to 20 digits, the last of them maybe followed by "
+                              "an F";
+    const Case cases[] = {
+        {"899900000000000001", "899900000000000001", ""},
+        {"89990000000000000012", "89990000000000000012", ""},
+        {"8999000000000000027F", "8999000000000000027", ""},
+        {" 8999000000000000027f ", "8999000000000000027", ""},
+        {"", "", ""},
+        {"89990000000000001", "", "\"89990000000000001\"" + shape},
+        {"899900000000000000123", "", "\"899900000000000000123\"" + shape},
+        {"8999000000000000002FF", "", "\"8999000000000000002FF\"" + shape},
+        {"8999000000000000002E", "", "\"8999000000000000002E\"" + shape},
+        {"8.9990000000E+19", "", "\"8.9990000000E+19\"" + shape},
+        {"8999 0000 0000 0000 01", "", "\"8999 0000 0000 0000 01\"" + shape},
+        {"89990000000000000011", "",
+         "the SIM 89990000000000000011 is already bound to the unit on line 2"},
+    };
+    for (const Case& c : cases) {
+        const Station_Units units = units_of("unit,ICCID,81\nAlpha,89990000000000000011,1\nBravo," +
+                                             std::string(c.cell) + ",2\n");
+        if (!c.problem.empty()) {
+            EXPECT_EQ(joined(units.problems), "units.csv line 3, column 2: " + c.problem + "\n")
+                << c.cell;
+            EXPECT_TRUE(units.units.empty());
+            continue;
+        }
+        EXPECT_EQ(joined(units.problems), "") << c.cell;
+        ASSERT_EQ(units.units.size(), 2u) << c.cell;
+        EXPECT_EQ(units.units[0]->iccid, "89990000000000000011");
+        EXPECT_EQ(units.units[1]->iccid, c.bound) << c.cell;
+    }
 }
 
 TEST(Station_Units, a_batch_beyond_the_largest_is_refused_with_the_limit_named) {

@@ -276,7 +276,8 @@ TEST_P(Three_Units_On_Three_Cards, each_card_gets_its_unit_and_nothing_else_chan
                               "ok: unit Charlie; north on SIM " + cards[2].iccid,
                           }));
     EXPECT_EQ(run.result.last_line(),
-              "3 units programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused");
+              "3 units programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 3 of 3 units "
+              "done");
 
     const auto after = cards_of(*phone);
     const std::vector<std::vector<std::string>> expected{
@@ -380,7 +381,9 @@ TEST(Station, a_bad_units_file_touches_nothing_and_lists_every_problem) {
           "quote"}},
         {"an unknown column",
          "unit,81,98\nAlpha,1,2\n",
-         {"units.csv line 1, column 3: unknown column \"98\": the columns are unit and 81 to 96"}},
+         {"units.csv line 1, column 3: unknown column \"98\": the columns are unit, iccid and 81 "
+          "to "
+          "96"}},
         {"no unit column", "name,81\nAlpha,1\n", {"units.csv line 1: no column \"unit\""}},
         {"values the rules rewrite, each listed",
          "unit;88;89\nAlpha;256;11110011\nBravo;25;2\n",
@@ -423,7 +426,8 @@ TEST(Station, a_unit_that_fails_at_an_entry_goes_onto_the_next_card) {
     EXPECT_EQ(run.events[1], "ok: unit Alpha on SIM " + cards[1].iccid);
     EXPECT_EQ(run.events[2], "ok: unit Bravo on SIM " + cards[2].iccid);
     EXPECT_EQ(run.result.last_line(),
-              "2 units programmed, 1 failed attempt, 0 SIMs skipped, 0 SIMs refused");
+              "2 units programmed, 1 failed attempt, 0 SIMs skipped, 0 SIMs refused; 2 of 2 units "
+              "done");
     const auto after = cards_of(*phone);
     EXPECT_EQ(numbers_in(after[0].phonebook, 81, 86),
               (std::vector<std::string>{"611111111", "698765432", "", "555", "<none>", "<none>"}));
@@ -542,7 +546,7 @@ TEST(Station, stopped_during_a_write_it_finishes_the_entry_and_logs_the_unit_fai
                                               "entry "))
             << run.events[0];
         EXPECT_EQ(run.result.last_line(), "0 units programmed, 1 failed attempt, 0 SIMs skipped, "
-                                          "0 SIMs refused; 1 unit left");
+                                          "0 SIMs refused; 0 of 1 unit done, 1 left");
         const Phonebook after = cards_of(*phone)[0].phonebook;
         EXPECT_EQ(after.find(96), nullptr) << "nothing sent after the signal's entry";
         ASSERT_EQ(run.log.size(), 2u);
@@ -599,6 +603,122 @@ TEST(Station, a_port_that_cannot_be_opened_stops_its_lane_with_the_reason) {
     EXPECT_NE(result.err.find(missing.string() + ": No such file or directory"), std::string::npos)
         << result.err;
     EXPECT_EQ(result.last_line(),
-              "0 units programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 1 unit left");
+              "0 units programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 0 of 1 unit "
+              "done, 1 left");
     EXPECT_EQ(read_bytes(batch.log()), log_header + "\n");
+}
+
+// Units bound to their SIMs by an iccid column: each bound SIM gets its own unit whatever the
+// order the SIMs come in (its ICCID in the file may end in the padding F), and a SIM bound to no
+// unit takes the first unit bound to none, passing over the bound ones before it.
+TEST(Station, a_unit_bound_to_a_sim_goes_to_that_sim_whatever_the_order) {
+    const auto cards = tray_of(3);
+    Batch batch("unit,iccid,81\nAlpha," + cards[2].iccid +
+                ",611111111\nBravo,,622222222\nCharlie," + cards[0].iccid + "F,633333333\n");
+    auto phone = phone_with(cards);
+
+    const Station_Run run = batch.run({phone.get()});
+    EXPECT_EQ(run.result.code, 0) << run.result.err;
+    EXPECT_EQ(run.events, (std::vector<std::string>{
+                              "ok: unit Charlie on SIM " + cards[0].iccid,
+                              "ok: unit Bravo on SIM " + cards[1].iccid,
+                              "ok: unit Alpha on SIM " + cards[2].iccid,
+                          }));
+    const auto after = cards_of(*phone);
+    EXPECT_EQ(numbers_in(after[0].phonebook), with_entries({{81, "633333333"}}));
+    EXPECT_EQ(numbers_in(after[1].phonebook), with_entries({{81, "622222222"}}));
+    EXPECT_EQ(numbers_in(after[2].phonebook), with_entries({{81, "611111111"}}));
+}
+
+// A unit bound to a SIM that never comes: no other SIM is told it gets it, the station waits for
+// it until stopped, and the summary names it with its SIM.
+TEST(Station, a_bound_unit_whose_sim_never_came_is_named_as_not_done) {
+    Batch batch("unit,iccid,81\nAlpha,,611111111\nBravo," + made_up_iccid(7) + ",622222222\n");
+    auto phone = phone_with(tray_of(1));
+    const Scoped_Variable term("TERM", "xterm");
+    Installer_Screen screen;
+    batch.m_err_fd = screen.err_fd();
+    std::thread installer;
+    const Station_Run run = batch.run({phone.get()}, {}, [&](Running_Program& program) {
+        installer = std::thread([&] {
+            EXPECT_TRUE(screen.shows_empty_slot_after("Alpha")) << screen.shown();
+            program.send_signal(SIGTERM);
+        });
+    });
+    installer.join();
+    screen.close_and_read_the_rest();
+
+    EXPECT_EQ(run.end_signal, SIGTERM) << run.result.err;
+    EXPECT_EQ(run.events, std::vector<std::string>{"ok: unit Alpha on SIM " + made_up_iccid(0)});
+    const std::string shown = screen.shown();
+    EXPECT_NE(shown.find("Remove the SIM: unit Alpha done"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("next: unit Bravo"), std::string::npos) << shown;
+    EXPECT_EQ(run.result.last_line(),
+              "1 unit programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 1 of 2 units "
+              "done, 1 left; bound to a SIM and not done: Bravo (SIM " +
+                  made_up_iccid(7) + ")");
+}
+
+// --again: the unit goes onto its next SIM, a new one or the one it was on, although the log has
+// it done, and the log keeps both lines. A later run takes it as done by its newest line: it is
+// not programmed a third time, and each of its SIMs is skipped as holding it.
+TEST(Station, a_unit_programmed_again_on_purpose_is_done_once_more_and_then_stays_done) {
+    struct Case {
+        const char* name;
+        std::size_t again_on;             // the card Alpha is programmed again on
+        std::vector<std::string> resumed; // the events of a later run with --again Bravo
+    };
+    const auto cards = tray_of(3);
+    const auto skipped = [&](std::size_t card) {
+        return "skipped: SIM " + cards[card].iccid + " holds unit Alpha already";
+    };
+    const auto bravo_on = [&](std::size_t card) {
+        return "ok: unit Bravo on SIM " + cards[card].iccid;
+    };
+    const Case cases[] = {
+        {"on a new SIM", 2, {skipped(0), skipped(2), bravo_on(1)}},
+        {"on the SIM it was on", 0, {skipped(0), bravo_on(2)}},
+    };
+    for (const Case& c : cases) {
+        Batch batch("unit,81\nAlpha,611111111\nBravo,622222222\n");
+        const std::string earlier = log_header + "\n2026-12-16T18:42:30Z,Alpha," + cards[0].iccid +
+                                    ",,COM9,ok,\n2026-12-16T18:43:30Z,Bravo," + cards[1].iccid +
+                                    ",,COM9,ok,\n";
+        write_bytes(batch.log(), earlier);
+        auto phone = phone_with({cards[c.again_on]});
+
+        batch.m_extra_args = {"--again", "Zulu"};
+        const Station_Run unknown = batch.run({phone.get()});
+        EXPECT_EQ(unknown.result.code, 2) << c.name;
+        EXPECT_NE(unknown.result.err.find("--again Zulu: " + (batch.m_dir / "units.csv").string() +
+                                          " has no unit of that name"),
+                  std::string::npos)
+            << unknown.result.err;
+        EXPECT_EQ(read_bytes(batch.log()), earlier);
+
+        batch.m_extra_args = {"--again", "Alpha"};
+        const Station_Run again = batch.run({phone.get()});
+        EXPECT_EQ(again.result.code, 0) << c.name << again.result.err;
+        EXPECT_EQ(again.events,
+                  std::vector<std::string>{"ok: unit Alpha on SIM " + cards[c.again_on].iccid})
+            << c.name;
+        EXPECT_NE(again.result.out.find("1 of 2 done before; next: Alpha\n"), std::string::npos)
+            << again.result.out;
+        EXPECT_EQ(again.result.last_line(), "1 unit programmed, 0 failed attempts, 0 SIMs "
+                                            "skipped, 0 SIMs refused; 2 of 2 units done (1 "
+                                            "before this run)");
+        ASSERT_EQ(again.log.size(), 4u) << c.name;
+        EXPECT_TRUE(read_bytes(batch.log()).starts_with(earlier));
+        EXPECT_NE(again.log[3].find(",Alpha," + cards[c.again_on].iccid + ","), std::string::npos)
+            << again.log[3];
+        EXPECT_EQ(numbers_in(cards_of(*phone)[0].phonebook), with_entries({{81, "611111111"}}));
+
+        auto later = phone_with({cards[0], cards[2], cards[1]});
+        batch.m_extra_args = {"--again", "Bravo"};
+        const Station_Run resumed = batch.run({later.get()});
+        EXPECT_EQ(resumed.result.code, 0) << c.name << resumed.result.err;
+        EXPECT_EQ(resumed.events, c.resumed) << c.name;
+        EXPECT_NE(resumed.result.out.find("1 of 2 done before; next: Bravo\n"), std::string::npos)
+            << resumed.result.out;
+    }
 }

@@ -143,7 +143,8 @@ TEST(Station_Window, programs_two_units_card_after_card_from_the_fields) {
               (std::vector<std::string>{
                   "ok: unit Alpha on SIM " + fixture.cards[0].iccid,
                   "ok: unit Bravo on SIM " + fixture.cards[1].iccid,
-                  "2 units programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused"}));
+                  "2 units programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 2 of 2 "
+                  "units done"}));
     EXPECT_EQ(next_step(*station), "Every unit is programmed");
     EXPECT_TRUE(control<QPushButton>(*station, "start")->isEnabled());
 
@@ -175,7 +176,8 @@ TEST(Station_Window, stop_leaves_the_unit_for_a_later_start) {
 
     EXPECT_EQ(column(*station, 1), (std::vector<std::string>{"done", "waiting"}));
     EXPECT_EQ(events(*station).back(),
-              "1 unit programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 1 unit left");
+              "1 unit programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 1 of 2 units "
+              "done, 1 left");
     EXPECT_TRUE(next_step(*station).starts_with("Stopped: ")) << next_step(*station);
 }
 
