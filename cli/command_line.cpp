@@ -4,6 +4,7 @@
 #include "link/ending_signals.h"
 #include "link/port_names.h"
 #include "model/integer_text.h"
+#include "station/station_log.h"
 #include "storage/user_folders.h"
 
 #include <QCommandLineParser>
@@ -54,10 +55,8 @@ void set_timeout(Command_Line& line, const std::string& ms) {
 // A station takes a units file and one or more ports; the other commands one port at most.
 void check_station_options(const Command_Line& line) {
     if (line.command != "station") {
-        if (line.units || line.log || !line.again.empty())
-            throw Usage_Error(std::string(line.units ? "--units"
-                                          : line.log ? "--log"
-                                                     : "--again") +
+        if (line.units || line.log)
+            throw Usage_Error(std::string(line.units ? "--units" : "--log") +
                               " goes with station only");
         if (line.ports.size() > 1)
             throw Usage_Error("--port given twice: " + line.command + " uses one port");
@@ -73,6 +72,21 @@ void check_station_options(const Command_Line& line) {
                 throw Usage_Error("--port " + line.ports[i] + " given twice");
     if (line.log && (same_file(*line.log, *line.file) || same_file(*line.log, *line.units)))
         throw Usage_Error("--log " + *line.log + " is the template or the units file itself");
+}
+
+// The labels go with a station, in a file of their own; their size with them.
+void check_label_options(const Command_Line& line, const std::optional<std::string>& size) {
+    if (size && !line.labels)
+        throw Usage_Error("--label-size goes with --labels");
+    if (!line.labels)
+        return;
+    if (line.command != "station")
+        throw Usage_Error("--labels goes with station only");
+    const std::string log = line.log.value_or(default_log_path(*line.units).string());
+    for (const std::string& other : {*line.file, *line.units, log})
+        if (same_file(*line.labels, other))
+            throw Usage_Error("--labels " + *line.labels +
+                              " is the template, the units file or the log");
 }
 
 // Arguments are bytes: they go through the parser one byte a character, so that a file name that
@@ -94,7 +108,8 @@ struct Corvane_Parser {
     Corvane_Parser() {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, backup});
-        for (const char* name : {"port", "units", "log", "baud", "timeout", "trace", "again"})
+        for (const char* name :
+             {"port", "units", "log", "baud", "timeout", "trace", "labels", "label-size"})
             parser.addOption(
                 QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));
     }
@@ -173,11 +188,18 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
             return std::nullopt;
         return bytes_of(files.back());
     };
-    for (const QString& unit : p.parser.values(QStringLiteral("again")))
-        line.again.push_back(bytes_of(unit));
     line.units = last_file("units");
     line.log = last_file("log");
     line.trace = last_file("trace");
+    line.labels = last_file("labels");
+    const auto label_size = last_file("label-size");
+    if (label_size) {
+        try {
+            line.label_size = parse_label_size(*label_size);
+        } catch (const Error& e) {
+            throw Usage_Error(e.what());
+        }
+    }
 
     std::vector<std::string> words;
     for (const QString& word : p.parser.positionalArguments())
@@ -199,6 +221,7 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
         line.command != "station")
         throw Usage_Error("--backup goes with write, erase and station only");
     check_station_options(line);
+    check_label_options(line, label_size);
     if (line.trace && line.file && same_file(*line.trace, *line.file))
         throw Usage_Error("--trace " + *line.trace + " is the configuration file itself");
     return line;
@@ -217,14 +240,12 @@ commands:
   erase              erase entries 81 to 96 on the SIM
   verify FILE.sim    read the SIM and list every entry that differs from FILE.sim
   station FILE.sim --units UNITS.csv [--port PORT]... [--log LOG.csv] [--backup]
-          [--again UNIT]...
+          [--labels LABELS.pdf [--label-size WxH]]
                      program a batch of units: each line of UNITS.csv (a column unit, the
                      unit's name, and any of the columns 81 to 96, its own entries) is
                      FILE.sim with the line's entries, written to the next SIM put in the
                      modem and read back; one line per SIM in LOG.csv (default: beside
-                     UNITS.csv, named UNITS-log.csv), which a restart carries on from.
-                     A column iccid binds a unit to the one SIM with that ICCID; the
-                     other SIMs take the units whose iccid is empty
+                     UNITS.csv, named UNITS-log.csv), which a restart carries on from
   describe [FILE.sim]
                      print the configuration (the defaults without a file) in words
   backups            list the backups of SIMs, newest first, one path a line
@@ -247,8 +268,12 @@ options (defaults from the window's settings file, Corvane_Programmer.ini):
                      first; when that read fails, nothing is written or erased
   --units FILE       station: the units file (CSV, comma or semicolon)
   --log FILE         station: the log (CSV); several --port run one modem each
-  --again UNIT       station: program UNIT onto its next SIM although the log has it
-                     done (the SIM it was on may take it again); may be given again
+  --labels FILE      station: a PDF with a label for each unit the log has done (its
+                     name, ICCID, own number, date and a QR code of them), rewritten
+                     whole after each unit; a label that cannot be written is told and
+                     the batch goes on
+  --label-size WxH   station: the size of a label in millimetres, one a page
+                     (default 62x29)
   --help, -h         show this text
   --version          show the program's version
   --                 the end of the options: a FILE.sim after it may begin with -

@@ -3,6 +3,7 @@
 // from the command line.
 #include "cli/cli_session.h"
 #include "cli/command_line.h"
+#include "cli/station_session.h"
 #include "cli/terminal_view.h"
 #include "storage/file_size_limit.h"
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
         std::cout << "corvane " CORVANE_VERSION "\n";
         return 0;
     }
-    QCoreApplication application(argc, argv);
+    const auto application = corvane::station_application(line, argc, argv);
     const bool show_progress =
         isatty(STDERR_FILENO) && corvane::terminal_can_redraw(std::getenv("TERM"));
     auto code = corvane::run_command(line, QCoreApplication::applicationDirPath().toStdString(),

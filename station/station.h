@@ -3,7 +3,7 @@
 
 #include "link/port_opener.h"
 #include "model/port_settings.h"
-#include "station/batch_progress.h"
+#include "station/station_labels.h"
 #include "station/station_log.h"
 #include "station/station_units.h"
 #include "station/station_view.h"
@@ -12,10 +12,10 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace corvane {
@@ -27,8 +27,8 @@ struct Station_Settings {
     // The slot is looked at this often while a lane waits for the SIM to change: at most twice a
     // second, so a new SIM is noticed within a second.
     std::chrono::milliseconds poll_interval{500};
-    // The time the batch's time left is told by.
-    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
+    // The labels file, kept up to date as units are logged ok; none when null.
+    std::shared_ptr<Station_Labels> labels;
 };
 
 // How a station ended.
@@ -38,21 +38,15 @@ struct Station_Summary {
     int skipped = 0;    // SIMs that held a unit already
     int refused = 0;    // SIMs that asked for a PIN
     bool every_unit_done = false;
-    std::size_t units_total = 0;
-    std::size_t done_before = 0; // units the log had done when this run began
-    std::size_t units_left = 0;  // not programmed yet, by this run or an earlier one
-    struct Bound_Unit {
-        std::string name;
-        std::string iccid;
-    };
-    std::vector<Bound_Unit> bound_left; // units left that wait for a SIM of their own
-    int stop_signal = 0;                // the signal that stopped it, 0 for none
+    std::size_t units_left = 0; // not programmed yet, by this run or an earlier one
+    int stop_signal = 0;        // the signal that stopped it, 0 for none
     struct Lane_Failure {
         std::string port;
         std::string reason;
         bool phone_said_no = false; // the modem answered, but not what a station needs
     };
     std::vector<Lane_Failure> lane_failures;
+    std::string labels_problem; // why the labels file is not up to date; empty when it is
 };
 
 // A programming station: the units of a batch, each programmed onto one SIM, SIM after SIM, by
@@ -78,17 +72,11 @@ public:
     // For the lanes.
     bool stop_requested() const { return m_stop_requested; }
     bool every_unit_done() const;
-    // The unit the SIM `iccid` is to get, now in this lane's hands; null when there is none. A
-    // unit bound to the SIM goes to it alone; a SIM bound to no unit gets the first unit not
-    // done, not in another lane's hands and bound to no SIM, those asked to be programmed again
-    // first (the SIM such a unit was on takes it again).
-    Station_Unit* claim_unit(const std::string& iccid);
+    // The first unit neither done nor in another lane's hands; null when there is none.
+    Station_Unit* claim_unit();
     void release_unit(Station_Unit* unit);
-    // The name of the unit the next SIM gets when it is bound to no unit.
+    // The name of the unit claim_unit would give now.
     std::optional<std::string> next_unit() const;
-    // `unit` is programmed onto the next SIM it may go to, although the log has it done; false
-    // when the batch has no such unit. From any thread.
-    bool program_again(const std::string& unit);
     std::size_t index_of(const Station_Unit* unit) const;
     // Appends the line, counts it, and then shows it.
     void record(const Log_Line& line);
@@ -103,12 +91,9 @@ public:
     const Station_Log& log() const { return m_log; }
 
 private:
-    // With m_mutex held:
-    Station_Unit* first_free_unit() const;
-    bool free(const Station_Unit* unit) const;
-    Batch_Count batch_count() const;
-
-    void show_batch();
+    // Runs `change` on the labels, when there are any, and tells whether the file is written.
+    void keep_labels(const std::function<void(Station_Labels&)>& change);
+    Station_Unit* first_free_unit() const; // with m_mutex held
 
     Station_Units m_units;
     Station_Log& m_log;
@@ -118,11 +103,6 @@ private:
     std::atomic<bool> m_stop_requested = false;
     mutable std::mutex m_mutex; // the claims and the summary
     std::vector<const Station_Unit*> m_claimed;
-    std::unordered_map<std::string, Station_Unit*> m_bound; // by the ICCID of their SIM
-    std::unordered_map<std::string, std::size_t> m_index;   // by name
-    std::vector<Station_Unit*> m_again;                     // in the order asked
-    Batch_Clock m_clock;
-    std::size_t m_lanes_in_use = 0;
     Station_Summary m_summary;
     std::mutex m_view_mutex;
 };
