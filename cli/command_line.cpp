@@ -55,8 +55,10 @@ void set_timeout(Command_Line& line, const std::string& ms) {
 // A station takes a units file and one or more ports; the other commands one port at most.
 void check_station_options(const Command_Line& line) {
     if (line.command != "station") {
-        if (line.units || line.log)
-            throw Usage_Error(std::string(line.units ? "--units" : "--log") +
+        if (line.units || line.log || !line.again.empty())
+            throw Usage_Error(std::string(line.units ? "--units"
+                                          : line.log ? "--log"
+                                                     : "--again") +
                               " goes with station only");
         if (line.ports.size() > 1)
             throw Usage_Error("--port given twice: " + line.command + " uses one port");
@@ -109,7 +111,7 @@ struct Corvane_Parser {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, backup});
         for (const char* name :
-             {"port", "units", "log", "baud", "timeout", "trace", "labels", "label-size"})
+             {"port", "units", "log", "baud", "timeout", "trace", "again", "labels", "label-size"})
             parser.addOption(
                 QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));
     }
@@ -188,6 +190,8 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
             return std::nullopt;
         return bytes_of(files.back());
     };
+    for (const QString& unit : p.parser.values(QStringLiteral("again")))
+        line.again.push_back(bytes_of(unit));
     line.units = last_file("units");
     line.log = last_file("log");
     line.trace = last_file("trace");
@@ -241,11 +245,14 @@ commands:
   verify FILE.sim    read the SIM and list every entry that differs from FILE.sim
   station FILE.sim --units UNITS.csv [--port PORT]... [--log LOG.csv] [--backup]
           [--labels LABELS.pdf [--label-size WxH]]
+          [--again UNIT]...
                      program a batch of units: each line of UNITS.csv (a column unit, the
                      unit's name, and any of the columns 81 to 96, its own entries) is
                      FILE.sim with the line's entries, written to the next SIM put in the
                      modem and read back; one line per SIM in LOG.csv (default: beside
-                     UNITS.csv, named UNITS-log.csv), which a restart carries on from
+                     UNITS.csv, named UNITS-log.csv), which a restart carries on from.
+                     A column iccid binds a unit to the one SIM with that ICCID; the
+                     other SIMs take the units whose iccid is empty
   describe [FILE.sim]
                      print the configuration (the defaults without a file) in words
   backups            list the backups of SIMs, newest first, one path a line
@@ -274,6 +281,8 @@ options (defaults from the window's settings file, Corvane_Programmer.ini):
                      the batch goes on
   --label-size WxH   station: the size of a label in millimetres, one a page
                      (default 62x29)
+  --again UNIT       station: program UNIT onto its next SIM although the log has it
+                     done (the SIM it was on may take it again); may be given again
   --help, -h         show this text
   --version          show the program's version
   --                 the end of the options: a FILE.sim after it may begin with -

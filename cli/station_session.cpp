@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -62,6 +64,13 @@ Exit_Code run_station(const Command_Line& line, const std::filesystem::path& exe
         err << "Nothing was sent: correct the units file (or the template) and start again.\n";
         return Exit_Code::file_error;
     }
+    for (const std::string& name : line.again)
+        if (std::none_of(units.units.begin(), units.units.end(),
+                         [&](const auto& unit) { return unit->name == name; })) {
+            err << "--again " << escaped_text(name) << ": " << escaped_text(*line.units)
+                << " has no unit of that name. Nothing was sent.\n";
+            return Exit_Code::usage_error;
+        }
     std::optional<Station_Log> log;
     try {
         const std::filesystem::path log_file =
@@ -80,6 +89,8 @@ Exit_Code run_station(const Command_Line& line, const std::filesystem::path& exe
     Station_Terminal_View view(out, err, terminal, settings.ports.size() > 1);
     Port_Opener ports;
     Station station(std::move(units), *log, view, ports, settings);
+    for (const std::string& name : line.again)
+        station.program_again(name);
     Station_Summary summary;
     {
         // Stopped, the lanes finish the entry in hand and log it, and the summary is told.

@@ -6,12 +6,16 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 
 // A station on the command line: one line on standard output for each SIM event, once it is in
-// the log; on a terminal also the bell and a status line on standard error that says what to do
-// next and how far the SIM in hand is. A lane that stops says why on standard error.
+// the log, and a line that says what the log held already when a batch is carried on. On a
+// terminal also the bell, and a status block on standard error, redrawn in place: a line for each
+// modem that says what to do next there or how far the SIM in hand is, and one for the whole
+// batch ("37 of 200 done, about 12 min left"). A lane that stops says why on standard error.
 class Station_Terminal_View final : public Station_View {
 public:
     Station_Terminal_View(std::ostream& out, std::ostream& err, bool terminal, bool several_lanes)
@@ -23,18 +27,26 @@ public:
     void sim_logged(const Log_Line& line) override;
     void lane_stopped(const std::string& port, const std::string& reason) override;
     void labels_not_written(const std::string& reason) override;
+    void batch_started(const Batch_Count& count, const std::optional<std::string>& next) override;
+    void batch_changed(const Batch_Count& count) override;
 
+    // Takes the status block off the terminal, so that what comes next stands in its place.
     void clear_status();
 
 private:
-    void draw(const std::string& port, const std::string& text);
+    void set_lane(const std::string& port, const std::string& text);
+    void redraw();
+    std::string erased() const;
     std::string lane(const std::string& port) const;
 
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_terminal;
     bool m_several_lanes;
-    bool m_drawn = false;
+    std::vector<std::pair<std::string, std::string>>
+        m_lanes; // each modem's line, first heard first
+    std::string m_batch;
+    std::size_t m_drawn = 0; // the lines of the block on the terminal now
 };
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 
 #include "link/port_opener.h"
 #include "model/port_settings.h"
+#include "station/batch_progress.h"
 #include "station/station_labels.h"
 #include "station/station_log.h"
 #include "station/station_units.h"
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace corvane {
@@ -29,6 +31,8 @@ struct Station_Settings {
     std::chrono::milliseconds poll_interval{500};
     // The labels file, kept up to date as units are logged ok; none when null.
     std::shared_ptr<Station_Labels> labels;
+    // The time the batch's time left is told by.
+    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
 
 // How a station ended.
@@ -38,8 +42,15 @@ struct Station_Summary {
     int skipped = 0;    // SIMs that held a unit already
     int refused = 0;    // SIMs that asked for a PIN
     bool every_unit_done = false;
-    std::size_t units_left = 0; // not programmed yet, by this run or an earlier one
-    int stop_signal = 0;        // the signal that stopped it, 0 for none
+    std::size_t units_total = 0;
+    std::size_t done_before = 0; // units the log had done when this run began
+    std::size_t units_left = 0;  // not programmed yet, by this run or an earlier one
+    struct Bound_Unit {
+        std::string name;
+        std::string iccid;
+    };
+    std::vector<Bound_Unit> bound_left; // units left that wait for a SIM of their own
+    int stop_signal = 0;                // the signal that stopped it, 0 for none
     struct Lane_Failure {
         std::string port;
         std::string reason;
@@ -72,11 +83,17 @@ public:
     // For the lanes.
     bool stop_requested() const { return m_stop_requested; }
     bool every_unit_done() const;
-    // The first unit neither done nor in another lane's hands; null when there is none.
-    Station_Unit* claim_unit();
+    // The unit the SIM `iccid` is to get, now in this lane's hands; null when there is none. A
+    // unit bound to the SIM goes to it alone; a SIM bound to no unit gets the first unit not
+    // done, not in another lane's hands and bound to no SIM, those asked to be programmed again
+    // first (the SIM such a unit was on takes it again).
+    Station_Unit* claim_unit(const std::string& iccid);
     void release_unit(Station_Unit* unit);
-    // The name of the unit claim_unit would give now.
+    // The name of the unit the next SIM gets when it is bound to no unit.
     std::optional<std::string> next_unit() const;
+    // `unit` is programmed onto the next SIM it may go to, although the log has it done; false
+    // when the batch has no such unit. From any thread.
+    bool program_again(const std::string& unit);
     std::size_t index_of(const Station_Unit* unit) const;
     // Appends the line, counts it, and then shows it.
     void record(const Log_Line& line);
@@ -93,7 +110,12 @@ public:
 private:
     // Runs `change` on the labels, when there are any, and tells whether the file is written.
     void keep_labels(const std::function<void(Station_Labels&)>& change);
-    Station_Unit* first_free_unit() const; // with m_mutex held
+    // With m_mutex held:
+    Station_Unit* first_free_unit() const;
+    bool free(const Station_Unit* unit) const;
+    Batch_Count batch_count() const;
+
+    void show_batch();
 
     Station_Units m_units;
     Station_Log& m_log;
@@ -103,6 +125,11 @@ private:
     std::atomic<bool> m_stop_requested = false;
     mutable std::mutex m_mutex; // the claims and the summary
     std::vector<const Station_Unit*> m_claimed;
+    std::unordered_map<std::string, Station_Unit*> m_bound; // by the ICCID of their SIM
+    std::unordered_map<std::string, std::size_t> m_index;   // by name
+    std::vector<Station_Unit*> m_again;                     // in the order asked
+    Batch_Clock m_clock;
+    std::size_t m_lanes_in_use = 0;
     Station_Summary m_summary;
     std::mutex m_view_mutex;
 };

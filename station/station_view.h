@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "station/batch_progress.h"
 #include "station/station_log.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -34,6 +36,13 @@ public:
     virtual void lane_stopped(const std::string& port, const std::string& reason) = 0;
     // The labels file could not be written (`reason` names it); the batch goes on.
     virtual void labels_not_written(const std::string& /*reason*/) {}
+    // The whole batch when it starts, before any modem: the units the log has done already, and
+    // the unit the next SIM gets that is bound to no unit.
+    virtual void batch_started(const Batch_Count&, const std::optional<std::string>& /*next*/) {}
+    // The whole batch again, after each SIM event, a modem's stop and a unit to program again.
+    virtual void batch_changed(const Batch_Count&) {}
+    // The own number of the SIM a unit is done on, this run or an earlier one, when it has one.
+    virtual void unit_number(std::size_t /*unit*/, const std::string& /*number*/) {}
 };
 
 } // namespace corvane
