@@ -10,8 +10,8 @@ std::string time_in_words(std::chrono::seconds left) {
     if (minutes < 1)
         return "less than a minute";
     if (minutes < 90)
-        return std::to_string(minutes) + " min";
-    return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+        return "about " + std::to_string(minutes) + " min";
+    return "about " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
 } // namespace
@@ -19,7 +19,7 @@ std::string time_in_words(std::chrono::seconds left) {
 std::string batch_count_text(const Batch_Count& count) {
     std::string text = std::to_string(count.done) + " of " + std::to_string(count.total) + " done";
     if (count.left && count.done < count.total)
-        text += ", about " + time_in_words(*count.left) + " left";
+        text += ", " + time_in_words(*count.left) + " left";
     return text;
 }
 

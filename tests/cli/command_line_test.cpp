@@ -81,6 +81,8 @@ TEST(Command_Line_Conventions, a_mistake_is_one_line_and_a_hint_on_standard_erro
         {{"write", "a.sim", "--port", "COM1", "--port", "COM2"},
          "--port given twice: write uses one port"},
         {{"write", "a.sim", "--units", "u.csv"}, "--units goes with station only"},
+        {{"write", "a.sim", "--again", "Alpha"}, "--again goes with station only"},
+        {{"station", "a.sim", "--units", "u.csv", "--again"}, "--again needs a value"},
         {{"--", "--help"}, "unknown command '--help'"},
     };
     for (const auto& c : cases) {
@@ -92,15 +94,16 @@ TEST(Command_Line_Conventions, a_mistake_is_one_line_and_a_hint_on_standard_erro
 }
 
 TEST(Command_Line_Conventions, a_station_takes_a_lane_for_each_port) {
-    const Command_Line line =
-        parse_command_line({"station", "unit.sim", "--units", "u.csv", "--port", "COM1",
-                            "--port=/dev/ttyUSB0", "--log", "l.csv", "--backup"});
+    const Command_Line line = parse_command_line(
+        {"station", "unit.sim", "--units", "u.csv", "--port", "COM1", "--port=/dev/ttyUSB0",
+         "--log", "l.csv", "--backup", "--again", "Alpha", "--again=Bravo"});
     EXPECT_EQ(line.command, "station");
     EXPECT_EQ(line.file, "unit.sim");
     EXPECT_EQ(line.units, "u.csv");
     EXPECT_EQ(line.log, "l.csv");
     EXPECT_EQ(line.ports, (std::vector<std::string>{"COM1", "/dev/ttyUSB0"}));
     EXPECT_TRUE(line.backup);
+    EXPECT_EQ(line.again, (std::vector<std::string>{"Alpha", "Bravo"}));
 }
 
 TEST(Command_Line_Conventions, a_file_after_the_end_of_the_options_may_begin_with_a_dash) {
