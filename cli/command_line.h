@@ -38,7 +38,7 @@ struct Command_Line {
     std::optional<std::string> log;    // station: the log, when not the default
     std::optional<std::string> labels; // station: the labels' PDF, kept up to date
     Label_Size label_size;             // station: the size of one label
-    std::vector<std::string> again;    // station: units to program again although the log has them
+    std::vector<std::string> again{}; // station: units to program again although the log has them
 };
 
 // The arguments after the program's name; a mistake raises Usage_Error with the reason. --help

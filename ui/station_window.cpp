@@ -8,6 +8,7 @@
 #include "station/station_units.h"
 #include "ui/screen_fit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -27,12 +28,13 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace corvane {
 
 namespace {
 
-constexpr QSize designed_size{640, 600};
+constexpr QSize designed_size{640, 680};
 
 QString text_of(const std::string& text) {
     return QString::fromStdString(text);
@@ -42,7 +44,12 @@ std::filesystem::path path_of(const QLineEdit& edit) {
     return std::filesystem::path(QFile::encodeName(edit.text().trimmed()).toStdString());
 }
 
-enum Column { name_column, state_column, detail_column };
+enum Column { name_column, state_column, detail_column, number_column };
+enum Lane_Column { port_column, now_column, progress_column };
+
+QString progress_words(int position) {
+    return QString("entry %1 of 81..96").arg(81 + position);
+}
 
 } // namespace
 
@@ -91,6 +98,21 @@ public:
             w.add_event(text_of(port + ": " + reason));
             w.show_next_step(port, "This modem takes no more SIMs: " + reason);
         });
+    }
+    void batch_started(const Batch_Count& count, const std::optional<std::string>& next) override {
+        post([=](Station_Window& w) {
+            if (count.done > 0)
+                w.add_event(text_of(std::to_string(count.done) + " of " +
+                                    std::to_string(count.total) + " done before" +
+                                    (next ? "; next: " + *next : std::string())));
+            w.show_batch(count);
+        });
+    }
+    void batch_changed(const Batch_Count& count) override {
+        post([=](Station_Window& w) { w.show_batch(count); });
+    }
+    void unit_number(std::size_t unit, const std::string& number) override {
+        post([=](Station_Window& w) { w.show_number(unit, number); });
     }
 
 private:
@@ -192,14 +214,42 @@ void Station_Window::build() {
     m_progress->setRange(0, 16);
     m_progress->setTextVisible(false);
 
-    m_units = named(new QTableWidget(0, 3, this), "units");
-    m_units->setHorizontalHeaderLabels({"Unit", "State", "SIM (ICCID) or reason"});
-    m_units->horizontalHeader()->setStretchLastSection(true);
+    m_units = named(new QTableWidget(0, 4, this), "units");
+    m_units->setHorizontalHeaderLabels({"Unit", "State", "SIM (ICCID) or reason", "Number"});
+    m_units->horizontalHeader()->setSectionResizeMode(detail_column, QHeaderView::Stretch);
     m_units->verticalHeader()->hide();
     m_units->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_units->setSelectionMode(QAbstractItemView::NoSelection);
+    m_units->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_units->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_again = named(new QPushButton("Program again", this), "program_again");
+    m_again->setToolTip("Program the selected unit onto its next SIM, although it is done");
+    m_again->setEnabled(false);
+    connect(m_again, &QPushButton::clicked, this, &Station_Window::program_again_click);
+    connect(m_units, &QTableWidget::itemSelectionChanged, this, &Station_Window::selection_changed);
+    auto* again_action = new QAction("Program again", m_units);
+    connect(again_action, &QAction::triggered, this, &Station_Window::program_again_click);
+    m_units->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_units->addAction(again_action);
+    again_action->setEnabled(false);
     m_events = named(new QListWidget(this), "events");
     m_events->setSelectionMode(QAbstractItemView::NoSelection);
+    // A reason is read whole, over as many lines as it needs.
+    m_events->setWordWrap(true);
+    m_events->setTextElideMode(Qt::ElideNone);
+    m_lanes = named(new QTableWidget(0, 3, this), "lanes");
+    m_lanes->setHorizontalHeaderLabels({"Port", "Now", "SIM in hand"});
+    m_lanes->horizontalHeader()->setSectionResizeMode(now_column, QHeaderView::Stretch);
+    m_lanes->verticalHeader()->hide();
+    m_lanes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lanes->setSelectionMode(QAbstractItemView::NoSelection);
+    // On a small screen the lists give up room before anything else does; each still shows a row.
+    for (QAbstractScrollArea* list :
+         {static_cast<QAbstractScrollArea*>(m_units), static_cast<QAbstractScrollArea*>(m_lanes),
+          static_cast<QAbstractScrollArea*>(m_events)})
+        list->setMinimumHeight(list->fontMetrics().height() * 3);
+    m_batch = named(new QLabel(this), "batch");
+    m_log_in_use = named(new QLabel(this), "log_in_use");
+    m_log_in_use->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -207,8 +257,17 @@ void Station_Window::build() {
     layout->addWidget(m_next_step);
     layout->addWidget(m_progress_text);
     layout->addWidget(m_progress);
-    layout->addWidget(m_units, 3);
-    layout->addWidget(m_events, 1);
+    layout->addWidget(m_batch);
+    layout->addWidget(m_lanes, 1);
+    auto* units_row = new QHBoxLayout;
+    units_row->addWidget(m_units, 1);
+    auto* units_buttons = new QVBoxLayout;
+    units_buttons->addWidget(m_again);
+    units_buttons->addStretch(1);
+    units_row->addLayout(units_buttons);
+    layout->addLayout(units_row, 2);
+    layout->addWidget(m_events, 3);
+    layout->addWidget(m_log_in_use);
 }
 
 void Station_Window::show_choices(const Station_Choices& choices) {
@@ -278,7 +337,53 @@ void Station_Window::show_state(std::size_t unit, Unit_State state, const std::s
     m_units->item(row, detail_column)->setText(text_of(detail));
 }
 
+void Station_Window::show_lane(const std::string& port, const QString& now,
+                               const QString& progress) {
+    for (int row = 0; row < m_lanes->rowCount(); ++row)
+        if (m_lanes->item(row, port_column)->text() == text_of(port)) {
+            m_lanes->item(row, now_column)->setText(now);
+            m_lanes->item(row, progress_column)->setText(progress);
+        }
+}
+
+void Station_Window::show_batch(const Batch_Count& count) {
+    m_batch->setText(text_of(batch_count_text(count)));
+}
+
+void Station_Window::show_number(std::size_t unit, const std::string& number) {
+    const int row = static_cast<int>(unit);
+    if (row < m_units->rowCount())
+        m_units->item(row, number_column)->setText(text_of(number));
+}
+
+void Station_Window::selection_changed() {
+    const auto rows = m_units->selectionModel()->selectedRows();
+    const bool done = rows.size() == 1 && m_units->item(rows.front().row(), state_column)->text() ==
+                                              unit_state_word(Unit_State::done);
+    m_again->setEnabled(done);
+    for (QAction* action : m_units->actions()) // the context menu's Program again
+        action->setEnabled(done);
+}
+
+void Station_Window::program_again_click() {
+    const auto rows = m_units->selectionModel()->selectedRows();
+    if (rows.size() != 1 || m_units->item(rows.front().row(), state_column)->text() !=
+                                unit_state_word(Unit_State::done))
+        return;
+    const int row = rows.front().row();
+    const std::string name = m_units->item(row, name_column)->text().toStdString();
+    if (m_station) {
+        m_station->program_again(name);
+    } else {
+        m_again_next.insert(name);
+        m_units->item(row, state_column)->setText("again at the next start");
+    }
+    add_event(text_of("Unit " + name + " goes onto its next SIM again"));
+    selection_changed();
+}
+
 void Station_Window::show_next_step(const std::string& port, const std::string& text) {
+    show_lane(port, text_of(text), {});
     m_steps[port] = text;
     QStringList lines;
     for (const auto& [lane, step] : m_steps)
@@ -289,9 +394,9 @@ void Station_Window::show_next_step(const std::string& port, const std::string& 
 void Station_Window::show_progress(const std::string& port, const std::string& operation,
                                    int position) {
     const std::string lane = port_names().size() > 1 ? port + ": " : std::string();
-    m_progress_text->setText(
-        text_of(lane + operation + "  entry " + std::to_string(81 + position) + " of 81..96"));
+    m_progress_text->setText(text_of(lane + operation + "  ") + progress_words(position));
     m_progress->setValue(position + 1);
+    show_lane(port, text_of(operation), progress_words(position));
 }
 
 void Station_Window::clear_progress() {
@@ -350,16 +455,26 @@ void Station_Window::run_batch() {
         m_units->setItem(row, state_column,
                          new QTableWidgetItem(unit_state_word(Unit_State::waiting)));
         m_units->setItem(row, detail_column, new QTableWidgetItem);
+        m_units->setItem(row, number_column, new QTableWidgetItem);
+    }
+    m_lanes->setRowCount(static_cast<int>(ports.size()));
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const int row = static_cast<int>(i);
+        m_lanes->setItem(row, port_column, new QTableWidgetItem(text_of(ports[i])));
+        m_lanes->setItem(row, now_column, new QTableWidgetItem);
+        m_lanes->setItem(row, progress_column, new QTableWidgetItem);
     }
 
     std::optional<Station_Log> log;
+    const std::filesystem::path log_path = m_log_path->text().trimmed().isEmpty()
+                                               ? default_log_path(path_of(*m_units_path))
+                                               : path_of(*m_log_path);
     try {
-        log.emplace(m_log_path->text().trimmed().isEmpty()
-                        ? default_log_path(path_of(*m_units_path))
-                        : path_of(*m_log_path));
+        log.emplace(log_path);
     } catch (const Error& e) {
         return refuse({text_of(e.what())});
     }
+    m_log_in_use->setText("Log: " + QFile::decodeName(log_path.string().c_str()));
 
     Station_Settings settings;
     settings.ports = ports;
@@ -367,6 +482,9 @@ void Station_Window::run_batch() {
     settings.backup = m_backup->isChecked();
     View view(*this);
     Station station(std::move(units), *log, view, m_services.ports, settings);
+    for (const std::string& name : std::exchange(m_again_next, {}))
+        if (!station.program_again(name))
+            add_event(text_of("Unit " + name + " is no longer in the units file"));
     m_services.release_port();
     m_station = &station;
     set_running(true);
@@ -375,6 +493,7 @@ void Station_Window::run_batch() {
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     m_station = nullptr;
     set_running(false);
+    selection_changed();
     m_services.take_port_back();
 
     const std::string ending = summary_text(summary);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ public:
     // Builds every unit, then runs the batch until it ends; returns then.
     void start_click();
     void stop_click();
+    // The selected unit, done, is programmed onto its next SIM: at once while a batch runs,
+    // otherwise in the next batch.
+    void program_again_click();
 
 signals:
     // A batch has ended and the window has shown how.
@@ -85,6 +89,10 @@ private:
     void show_next_step(const std::string& port, const std::string& text);
     void show_progress(const std::string& port, const std::string& operation, int position);
     void clear_progress();
+    void show_lane(const std::string& port, const QString& now, const QString& progress);
+    void show_batch(const Batch_Count& count);
+    void show_number(std::size_t unit, const std::string& number);
+    void selection_changed();
     void show_choices(const Station_Choices& choices);
     Station_Choices choices() const;
     void browse(QLineEdit& path, const QString& title, const QString& filter, bool save);
@@ -106,6 +114,12 @@ private:
     QProgressBar* m_progress = nullptr;
     QTableWidget* m_units = nullptr;
     QListWidget* m_events = nullptr;
+    QTableWidget* m_lanes =
+        nullptr;               // a row for each modem: its port, what it does, its SIM's progress
+    QLabel* m_batch = nullptr; // "37 of 200 done, about 12 min left"
+    QLabel* m_log_in_use = nullptr;             // the log the batch writes
+    QPushButton* m_again = nullptr;             // Program again
+    std::set<std::string> m_again_next;         // units to program again in the next batch
     std::vector<QWidget*> m_inputs;             // what a running batch keeps still
     std::map<std::string, std::string> m_steps; // what to do next, by port
     Station* m_station = nullptr;               // while a batch runs

@@ -279,3 +279,49 @@ TEST(Station_Window, opens_inside_the_main_window_s_screen) {
             << station->frameGeometry().height();
     }
 }
+
+// A batch carried on, with a unit programmed again: the window says what the log held, shows the
+// unit done before with its SIM, a row for the modem, the whole batch's line and the log's path,
+// and the unit chosen goes onto the next SIM.
+TEST(Station_Window, program_again_puts_a_done_unit_on_the_next_sim_with_the_batch_in_view) {
+    Station_Fixture fixture("unit,81\nAlpha,611111111\nBravo,622222222\n", 3);
+    Station_Window* station = fixture.station();
+    ASSERT_NE(station, nullptr);
+    QTimer installer;
+    std::string last_step;
+    QObject::connect(&installer, &QTimer::timeout, [&] {
+        const std::string step = next_step(*station);
+        if (step != std::exchange(last_step, step) && step.starts_with("Remove the SIM"))
+            fixture.phone.with_phone([](Simulated_Phone& p) { p.put_next_sim_in(); });
+    });
+    installer.start(20);
+    QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
+    ASSERT_EQ(column(*station, 1), (std::vector<std::string>{"done", "done"}));
+
+    auto* again = control<QPushButton>(*station, "program_again");
+    EXPECT_FALSE(again->isEnabled()) << "no unit chosen";
+    control<QTableWidget>(*station, "units")->selectRow(0);
+    ASSERT_TRUE(again->isEnabled());
+    QTest::mouseClick(again, Qt::LeftButton);
+    EXPECT_EQ(column(*station, 1), (std::vector<std::string>{"again at the next start", "done"}));
+    // The next batch begins with a new SIM in the slot.
+    fixture.phone.with_phone([&](Simulated_Phone& p) { p.load_tray({fixture.cards[2]}); });
+    QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
+    installer.stop();
+
+    const auto& cards = fixture.cards;
+    EXPECT_EQ(events(*station),
+              (std::vector<std::string>{
+                  "1 of 2 done before; next: Alpha", "ok: unit Alpha on SIM " + cards[2].iccid,
+                  "1 unit programmed, 0 failed attempts, 0 SIMs skipped, 0 SIMs refused; 2 of 2 "
+                  "units done (1 before this run)"}));
+    EXPECT_EQ(column(*station, 1), (std::vector<std::string>{"done", "done"}));
+    EXPECT_EQ(column(*station, 2), (std::vector<std::string>{cards[2].iccid, cards[1].iccid}));
+    auto* lanes = control<QTableWidget>(*station, "lanes");
+    ASSERT_EQ(lanes->rowCount(), 1);
+    EXPECT_EQ(lanes->item(0, 0)->text().toStdString(), fixture.phone.path());
+    EXPECT_EQ(lanes->item(0, 1)->text().toStdString(), "Remove the SIM: unit Alpha done");
+    EXPECT_EQ(control<QLabel>(*station, "batch")->text().toStdString(), "2 of 2 done");
+    EXPECT_EQ(control<QLabel>(*station, "log_in_use")->text().toStdString(),
+              "Log: " + fixture.window.folder.file("units-log.csv").string());
+}
