@@ -33,11 +33,11 @@ struct Command_Line {
     std::optional<std::int32_t> timeout; // milliseconds
     std::optional<std::string> trace;
     bool backup = false; // write, erase, station: read the SIM and keep it as a backup first
-    std::vector<std::string> ports;    // station: every --port, one lane each
-    std::optional<std::string> units;  // station: the units file
-    std::optional<std::string> log;    // station: the log, when not the default
-    std::optional<std::string> labels; // station: the labels' PDF, kept up to date
-    Label_Size label_size;             // station: the size of one label
+    std::vector<std::string> ports;                   // station: every --port, one lane each
+    std::optional<std::string> units;                 // station: the units file
+    std::optional<std::string> log;                   // station: the log, when not the default
+    std::optional<std::string> labels = std::nullopt; // station: the labels' PDF, kept up to date
+    Label_Size label_size{};                          // station: the size of one label
     std::vector<std::string> again{}; // station: units to program again although the log has them
 };
 

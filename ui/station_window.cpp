@@ -201,6 +201,7 @@ void Station_Window::build() {
     buttons->addStretch(1);
     buttons->addWidget(m_start);
     buttons->addWidget(m_stop);
+    add_label_buttons(*buttons);
 
     m_next_step = named(new QLabel(this), "next_step");
     QFont large = m_next_step->font();

@@ -4,6 +4,7 @@
 #include "link/port_opener.h"
 #include "model/port_settings.h"
 #include "station/station_view.h"
+#include "station/unit_label.h"
 #include "storage/station_choices.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class QFileDialog;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +68,10 @@ public:
     // Builds every unit, then runs the batch until it ends; returns then.
     void start_click();
     void stop_click();
+    // The labels of the units the log has done (the log named, or the units file's): saved as
+    // a PDF, or printed; what came of it is one of the events.
+    void save_labels_click();
+    void print_labels_click();
     // The selected unit, done, is programmed onto its next SIM: at once while a batch runs,
     // otherwise in the next batch.
     void program_again_click();
@@ -82,6 +88,8 @@ private:
     class View;
 
     void build();
+    void add_label_buttons(QBoxLayout& buttons);
+    std::vector<Unit_Label> logged_labels(); // empty, with the reason shown, when there are none
     void run_batch();
     void set_running(bool running);
     void add_event(const QString& text);
