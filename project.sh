@@ -21,7 +21,7 @@ package_tools=(lintian file devscripts debhelper fakeroot)
 # Only the Windows steps need these: the cross compiler, GoogleTest's source, NSIS, zip, Wine, and
 # dpkg-source for building Qt from Debian's source; xdotool and imagemagick for the window's test.
 windows_tools=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest nsis zip dpkg-dev
-    wine wine64 xdotool imagemagick)
+    wine wine64 xdotool imagemagick bzip2)
 
 install_missing() { # [more packages...]
     local missing=()
@@ -110,6 +110,9 @@ windows | windows-test)
     # Qt for Windows: QT_WINDOWS_PREFIX when set, otherwise qtbase built once into the cache.
     qt=${QT_WINDOWS_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane/qt6-mingw-6.4.2}
     [ -n "${QT_WINDOWS_PREFIX:-}" ] || scripts/windows-qt.sh "$qt"
+    # libqrencode for Windows (the labels' QR codes), built once into the cache.
+    qrencode=${XDG_CACHE_HOME:-$HOME/.cache}/corvane/qrencode-mingw-4.1.1
+    scripts/windows-qrencode.sh "$qrencode"
     windows_build() { # build-dir [cmake options...]
         local dir=$1
         shift
@@ -120,7 +123,8 @@ windows | windows-test)
         build/bin/icon_export --ico "$dir/corvane.ico" 16 20 24 32 40 48 64 256
         "$qt/bin/qt-cmake" -S . -B "$dir" -G Ninja -DQT_HOST_PATH=/usr \
             -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-            -DCORVANE_WINDOWS_ICON="$PWD/$dir/corvane.ico" "$@" >/dev/null
+            -DCORVANE_WINDOWS_ICON="$PWD/$dir/corvane.ico" -DCORVANE_QRENCODE_PREFIX="$qrencode" \
+            "$@" >/dev/null
         cmake --build "$dir"
     }
     version=$(sed -n 's/^project(Corvane_Programmer VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
