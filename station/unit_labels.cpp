@@ -9,10 +9,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 
 #include <qrencode.h>
@@ -57,29 +57,21 @@ Code_Matrix code_matrix(const std::string& text) {
     return matrix;
 }
 
-// The code in `box` (its quiet zone included), as one shape: dark runs of a row are one
-// rectangle, and the shape is filled at once, so that no viewer shows seams between modules.
+// The code in `box`, its quiet zone included, as a picture of one pixel a module: a few hundred
+// bytes in the PDF, drawn without smoothing, so that every module stays a sharp square.
 void paint_code(QPainter& painter, const Code_Matrix& matrix, const QRectF& box) {
-    const double module = box.width() / (matrix.width + 2 * quiet_zone);
-    QPainterPath shape;
-    shape.setFillRule(Qt::WindingFill);
-    for (int row = 0; row < matrix.width; ++row) {
-        for (int column = 0; column < matrix.width;) {
-            if (!matrix.dark[static_cast<std::size_t>(row * matrix.width + column)]) {
-                ++column;
-                continue;
-            }
-            const int start = column;
-            while (column < matrix.width &&
-                   matrix.dark[static_cast<std::size_t>(row * matrix.width + column)])
-                ++column;
-            shape.addRect(box.left() + (quiet_zone + start) * module,
-                          box.top() + (quiet_zone + row) * module, (column - start) * module,
-                          module);
-        }
-    }
-    painter.fillRect(box, Qt::white);
-    painter.fillPath(shape, Qt::black);
+    const int side = matrix.width + 2 * quiet_zone;
+    QImage code(side, side, QImage::Format_Mono);
+    code.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    code.fill(0);
+    for (int row = 0; row < matrix.width; ++row)
+        for (int column = 0; column < matrix.width; ++column)
+            if (matrix.dark[static_cast<std::size_t>(row * matrix.width + column)])
+                code.setPixel(quiet_zone + column, quiet_zone + row, 1);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(box, code);
+    painter.restore();
 }
 
 QFont label_font(double pixels, bool bold) {
