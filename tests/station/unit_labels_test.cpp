@@ -4,6 +4,7 @@
 #include "model/error.h"
 #include "station/station_labels.h"
 #include "station/unit_labels.h"
+#include "tests/storage/storage_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -15,7 +16,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -218,14 +218,6 @@ TEST_F(Labels_Pdf,
     EXPECT_EQ(shown(folder / "labels.pdf").codes,
               (std::vector<std::string>{label_code_text(no_number),
                                         "unit=Alpha;iccid=89990000000000000045"}));
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST_F(Labels_Pdf, a_write_that_fails_leaves_the_labels_there_whole) {
