@@ -722,3 +722,42 @@ TEST(Station, a_unit_programmed_again_on_purpose_is_done_once_more_and_then_stay
             << resumed.result.out;
     }
 }
+
+// The labels' PDF is there from the start with the log's earlier units, and rewritten after each
+// unit; one that cannot be written is told, the batch goes on, and the file error ends it.
+TEST(Station, keeps_its_labels_up_to_date_and_goes_on_when_they_cannot_be_written) {
+    const auto cards = tray_of(2);
+    struct Case {
+        const char* name;
+        std::string labels; // in the batch's folder
+        int code;
+    };
+    const Case cases[] = {{"a writable folder", "labels.pdf", 0},
+                          {"a folder that is not there", "missing/labels.pdf", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Batch batch("unit,81\nAlpha,611111111\nBravo,622222222\n");
+        write_bytes(batch.log(), log_header + "\n2026-12-16T18:42:30Z,Alpha," + cards[0].iccid +
+                                     ",+34600111222,COM9,ok,\n");
+        const fs::path labels = batch.m_dir / c.labels;
+        batch.m_extra_args = {"--labels", labels.string()};
+        auto phone = phone_with({cards[1]});
+
+        const Station_Run run = batch.run({phone.get()});
+
+        EXPECT_EQ(run.result.code, c.code) << run.result.err;
+        EXPECT_EQ(run.events, std::vector<std::string>{"ok: unit Bravo on SIM " + cards[1].iccid});
+        if (c.code != 0) {
+            EXPECT_NE(run.result.err.find("Labels not written: " + labels.string()),
+                      std::string::npos)
+                << run.result.err;
+            EXPECT_NE(run.result.err.find("The labels are not up to date: "), std::string::npos)
+                << run.result.err;
+            continue;
+        }
+        // Two labels, one a page: the page objects of the PDF.
+        const std::string pdf = read_bytes(labels);
+        EXPECT_TRUE(pdf.starts_with("%PDF-"));
+        EXPECT_NE(pdf.find("/Count 2"), std::string::npos);
+    }
+}
