@@ -191,6 +191,14 @@ const char* kind_name(Operation_Outcome::Kind kind) {
         return "device gone";
     case Kind::stopped:
         return "stopped";
+    case Kind::verify_mismatch:
+        return "verify mismatch";
+    case Kind::sim_absent:
+        return "SIM absent";
+    case Kind::sim_locked:
+        return "SIM locked";
+    case Kind::pin_refused:
+        return "PIN refused";
     case Kind::port_not_open:
         break;
     }

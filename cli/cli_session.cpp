@@ -11,11 +11,10 @@
 #include "link/exchange_trace.h"
 #include "link/port_names.h"
 #include "link/port_opener.h"
-#include "link/qt_event_pump.h"
-#include "link/qt_phone_link.h"
 #include "link/sendable_record.h"
-#include "model/configuration_comparison.h"
 #include "model/main_form_model.h"
+#include "session/exit_code.h"
+#include "session/sim_session.h"
 #include "storage/config_file.h"
 #include "storage/settings_file.h"
 #include "storage/settings_location.h"
@@ -27,32 +26,6 @@
 namespace corvane {
 
 namespace {
-
-Exit_Code exit_code_of(const Operation_Outcome& outcome) {
-    using Kind = Operation_Outcome::Kind;
-    switch (outcome.kind) {
-    case Kind::ok:
-        return Exit_Code::ok;
-    case Kind::refused: // the entry came from the file
-        return Exit_Code::file_error;
-    case Kind::phone_error:
-        return Exit_Code::phone_error;
-    case Kind::connection_error:
-    case Kind::device_gone:
-    case Kind::port_not_open:
-    case Kind::stopped:
-        break;
-    }
-    return Exit_Code::connection_error;
-}
-
-Operation operation_of(const std::string& command) {
-    if (command == "write")
-        return Operation::write;
-    if (command == "erase")
-        return Operation::erase;
-    return Operation::read;
-}
 
 // The form model as the window has it after start-up, optionally loaded from a file.
 struct Form {
@@ -134,33 +107,17 @@ private:
         return kept;
     }
 
-    // --port is taken exactly as given; the settings file holds the window's port text.
-    Port_Handle open_port(const Port_Settings& settings) const {
-        if (m_line.port)
-            return m_ports.Open_Port(*m_line.port, settings.Baud_Rate, settings.Parity);
-        return m_ports.open_configured_port(settings);
-    }
-
-    // The outcome's reason on standard error, and its status text as the last line of output.
-    Exit_Code report(const Operation_Outcome& outcome) {
-        m_view.clear_progress();
-        if (!outcome.reason.empty())
-            m_view.show_error(outcome.reason);
-        m_out << status_text(outcome) << '\n';
-        return exit_code_of(outcome);
-    }
-
     Exit_Code phone_command() {
-        const Operation operation = operation_of(m_line.command);
+        const Sim_Job job = *sim_job_named(m_line.command);
         // The file is loaded and checked before the phone is touched: a file error or an entry
         // that cannot be sent costs no SIM write.
         Form form(m_view);
         std::unique_ptr<Form> expected;
-        if (m_line.command == "write") {
+        if (job == Sim_Job::write) {
             load(form.model.record());
             check_record_sendable(form.model.record());
         }
-        if (m_line.command == "verify") {
+        if (job == Sim_Job::verify) {
             expected = std::make_unique<Form>(m_view);
             load(expected->model.record());
         }
@@ -184,63 +141,69 @@ private:
             m_out.flush();
             end_by_signal(signal);
         });
-        try {
-            port = open_port(port_settings);
-        } catch (const Error& e) {
-            port = Port_Handle::failed(e.what());
-        }
+        port = open_session_port(m_ports, port_name(port_settings), port_settings);
         if (!port.is_open())
-            return report(port_not_open(operation, port));
+            return report(port_not_open(operation_of(job), port));
 
-        Qt_Phone_Link link(port, port_settings);
-        link.exchange().set_log(trace.get());
-        Qt_Event_Pump pump;
-        Phonebook_Operations operations(link.exchange(), pump, form.model.record(), m_view);
-
-        Operation_Outcome outcome;
-        outcome.operation = operation;
-        if (m_line.backup)
-            // A failed read is the result: the SIM stays as it was.
-            outcome = back_up_before(m_line.command, link.exchange(), pump, m_view);
-        if (outcome.ok()) {
-            switch (operation) {
-            case Operation::read:
-                outcome = operations.Read_SIM();
-                break;
-            case Operation::write:
-                outcome = operations.Write_SIM();
-                break;
-            case Operation::erase:
-                outcome = operations.Erase_SIM();
-                break;
-            }
-        }
-        Exit_Code code = Exit_Code::ok;
-        if (outcome.ok() && operation == Operation::read)
+        Sim_Session session(port, port_settings, m_view);
+        session.set_log(trace.get());
+        const Operation_Outcome outcome = run_job(session, job, form, expected.get());
+        if (outcome.ok() && (job == Sim_Job::read || job == Sim_Job::verify))
             keep_sim_backup(form.model.record(), m_view);
-        if (outcome.ok() && m_line.command == "read")
+        if (outcome.ok() && job == Sim_Job::read)
             save(form.model.record());
-        if (outcome.ok() && expected)
-            code = compare(expected->model, form.model);
-        else
-            code = report(outcome);
+        const Exit_Code code = report(outcome);
         Close_Port(port);
         if (trace && !trace->written())
             m_view.show_error("The trace file " + *m_line.trace + " could not be written in full");
         return code;
     }
 
-    // A verify's result: what differs, or that nothing does.
-    Exit_Code compare(const Main_Form_Model& expected, const Main_Form_Model& found) {
-        const auto differences = compare_configurations(expected, found);
-        if (differences.empty()) {
-            m_out << "SIM matches\n";
-            return Exit_Code::ok;
+    Operation_Outcome run_job(Sim_Session& session, Sim_Job job, Form& form, Form* expected) {
+        if (m_line.backup && job != Sim_Job::read && job != Sim_Job::verify) {
+            std::optional<std::string> not_kept;
+            const Operation_Outcome read = session.back_up(job, m_view, not_kept);
+            if (!read.ok()) {
+                // A failed read is the result: the SIM stays as it was.
+                m_view.clear_progress();
+                m_view.show_error(backup_read_failed_text(job) + ".");
+                return read;
+            }
+            if (not_kept)
+                m_view.show_error(*not_kept);
         }
-        for (const std::string& line : difference_lines(differences))
-            m_out << line << '\n';
-        m_out << difference_count_text(differences.size()) << '\n';
-        return Exit_Code::verify_mismatch;
+        switch (job) {
+        case Sim_Job::read:
+            break;
+        case Sim_Job::write:
+            return session.write(form.model.record());
+        case Sim_Job::erase:
+            return session.erase();
+        case Sim_Job::verify:
+            return session.verify(expected->model, form.model);
+        }
+        return session.read(form.model.record());
+    }
+
+    // --port is taken exactly as given; the settings file holds the window's port text.
+    std::string port_name(const Port_Settings& settings) const {
+        return m_line.port ? *m_line.port : port_name_from_text(settings.Port_Number);
+    }
+
+    // The outcome's reason on standard error, and its status text as the last line of output. A
+    // verify tells what differs, or that nothing does.
+    Exit_Code report(const Operation_Outcome& outcome) {
+        m_view.clear_progress();
+        if (!outcome.reason.empty())
+            m_view.show_error(outcome.reason);
+        if (outcome.ok() && m_line.command == "verify")
+            m_out << "SIM matches\n";
+        else {
+            for (const std::string& line : outcome.differences)
+                m_out << line << '\n';
+            m_out << status_text(outcome) << '\n';
+        }
+        return exit_code_of(outcome);
     }
 
     const Command_Line& m_line;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/error.h"
+#include "session/exit_code.h"
 #include "station/unit_label.h"
 
 #include <cstdint>
@@ -10,16 +11,6 @@
 #include <vector>
 
 namespace corvane {
-
-// The exit codes of the command-line programmer, as --help lists them.
-enum class Exit_Code : int {
-    ok = 0,
-    verify_mismatch = 1,
-    usage_error = 2,
-    phone_error = 3,
-    connection_error = 4,
-    file_error = 5,
-};
 
 struct Usage_Error : Error {
     using Error::Error;

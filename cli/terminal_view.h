@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "link/phonebook_operations.h"
+#include "link/operation_view.h"
 #include "model/error.h"
 
 #include <ostream>

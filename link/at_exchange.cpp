@@ -50,6 +50,11 @@ std::string At_Exchange::command_line() const {
     return line;
 }
 
+Verdict At_Exchange::send(std::string command) {
+    Command_Text = std::move(command);
+    return Send_Command();
+}
+
 Verdict At_Exchange::Send_Command() {
     return transact(m_settings.Timeout_for_command, Answer_Matcher::Purpose::command);
 }
@@ -76,7 +81,8 @@ void At_Exchange::restore_echo() {
                     (verdict.final_line.empty() ? "no answer" : verdict.final_line));
 }
 
-Verdict At_Exchange::ask() {
+Verdict At_Exchange::ask(std::string command) {
+    Command_Text = std::move(command);
     return transact(question_limit, Answer_Matcher::Purpose::command);
 }
 
@@ -137,6 +143,8 @@ Verdict At_Exchange::verdict_of_command() const {
     verdict.command = command_line();
     verdict.final_line = m_final_line;
     verdict.limit = Answer_Limit;
+    verdict.answer_lines = answer_lines;
+    verdict.trailing_lines = trailing_lines;
     if (const Serial_Line* line = m_port_handle.line(); line && Timed_Out) {
         verdict.device_gone = line->gone_reason();
         verdict.gone_for_good = line->gone_for_good();
@@ -315,7 +323,7 @@ void At_Exchange::set_verdict(const std::string& final_line) {
     m_timer1.set_enabled(false);
 }
 
-bool At_Exchange::await_phonebook_line(int location) {
+std::vector<std::string> At_Exchange::await_phonebook_line(int location) {
     const Wait wait(*this, "Await_Phonebook_Line");
 
     m_phase = Phase::trailing;
@@ -326,7 +334,9 @@ bool At_Exchange::await_phonebook_line(int location) {
     m_timer1.set_enabled(true);
     while (!m_awaited_line_came && !m_listening_over)
         pass();
-    return m_awaited_line_came;
+    if (!m_awaited_line_came)
+        return {};
+    return trailing_lines;
 }
 
 void At_Exchange::Timeout_Tick() {

@@ -29,6 +29,11 @@ struct Verdict {
     // After a time-out: the last lines that went over the wire, oldest first, each marked "> "
     // (sent) or "< " (received), the evidence of what the phone did instead of answering.
     std::vector<std::string> last_lines;
+    // The lines of the command's own answer before the final one (empty lines left out), and the
+    // lines that came before its own answer and were owed to no earlier command (the tail of the
+    // answer before, sent after its final line).
+    std::vector<std::string> answer_lines;
+    std::vector<std::string> trailing_lines;
 
     bool ok() const { return kind == Kind::ok; }
 };
@@ -43,8 +48,9 @@ struct Verdict {
 // Answer_Matcher's to say (owed answers, the echo, the alignment answer, the quiet spell); the
 // exchange tells it when commands go out, time out and when the line has stayed quiet.
 //
-// The caller sets Command_Text, calls Send_Command, and reads the verdict (also in the flags) and
-// CPBR_Line.
+// A caller hands the command line to send() or ask() and has everything of the answer in the
+// verdict they return. Send_Command and the flags below are the same exchange for a caller that
+// sets Command_Text itself and reads the flags while it runs.
 class At_Exchange {
 public:
     using Clock = std::chrono::steady_clock;
@@ -55,6 +61,8 @@ public:
     At_Exchange(const Port_Handle& port_handle, const Port_Settings& settings, Event_Pump& pump,
                 Tick_Timer& timer1);
 
+    // `command`, its CR LF included, with the answer limit of the settings.
+    Verdict send(std::string command);
     Verdict Send_Command();
     void Timeout_Tick();
 
@@ -73,12 +81,13 @@ public:
     void restore_echo();
     // A question the program adds to the phonebook commands, such as the one about the PIN: its
     // answer only informs, so it may take as long as a slow phone needs (question_limit).
-    Verdict ask();
+    Verdict ask(std::string command);
 
     // After an OK, takes in what the phone still sends for the command, until the phonebook line
-    // of `location` has come or the answer limit has passed; the lines are added to
-    // trailing_lines. For a phone that sends its phonebook line after the OK. The verdict stays.
-    bool await_phonebook_line(int location);
+    // of `location` has come or the answer limit has passed. For a phone that sends its phonebook
+    // line after the OK. Gives the lines that came after the command's own answer when that line
+    // came among them, else nothing; the verdict stays.
+    std::vector<std::string> await_phonebook_line(int location);
 
     void set_log(Exchange_Log* log) { m_log = log; }
     // The port the commands go to.

@@ -7,6 +7,36 @@
 
 namespace corvane {
 
+namespace {
+
+// A PIN never reaches the trace: the quoted values of AT+CPIN= and AT+CLCK="SC", (the PIN, a
+// PUK and a new PIN) are written as "****", in what was sent, what came back as its echo and
+// what a note quotes of either. A value cut off by the end of the text is masked to its end.
+std::string masked_secrets(std::string text) {
+    for (const std::string_view start : {"+CPIN=", "+CLCK=\"SC\","}) {
+        for (std::size_t at = text.find(start); at != std::string::npos;
+             at = text.find(start, at + 1)) {
+            std::size_t i = at + start.size();
+            // Every quoted value up to the end of the command's arguments.
+            while (i < text.size() && text[i] != '\\' && text[i] != ' ') {
+                if (text[i] != '"') {
+                    ++i;
+                    continue;
+                }
+                const std::size_t close = text.find('"', i + 1);
+                const std::size_t end = close == std::string::npos ? text.size() : close;
+                text.replace(i + 1, end - i - 1, "****");
+                i += 6;
+                if (close == std::string::npos)
+                    text.resize(std::min(i, text.size()));
+            }
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 Exchange_Trace::Exchange_Trace(std::ostream& log) : m_log(log) {}
 
 Exchange_Trace::~Exchange_Trace() {
@@ -19,7 +49,7 @@ void Exchange_Trace::write_line(std::chrono::steady_clock::time_point at, char m
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%5lld.%03lld", static_cast<long long>(ms / 1000),
                   static_cast<long long>(ms % 1000));
-    m_log << stamp << ' ' << mark << ' ' << text << '\n';
+    m_log << stamp << ' ' << mark << ' ' << masked_secrets(text) << '\n';
     m_log.flush();
 }
 

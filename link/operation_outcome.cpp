@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/operation_outcome.h"
 
+#include "model/configuration_comparison.h"
 #include "model/entry_table.h"
 
 namespace corvane {
@@ -32,6 +33,14 @@ std::string status_text(const Operation_Outcome& outcome) {
         break;
     case Kind::stopped:
         return running_text(outcome.operation) + " stopped";
+    case Kind::verify_mismatch:
+        return difference_count_text(outcome.differing_entries);
+    case Kind::sim_absent:
+        return "SIM not inserted";
+    case Kind::sim_locked:
+        return "SIM locked";
+    case Kind::pin_refused:
+        return "Wrong PIN";
     }
     return "Connection error";
 }

@@ -4,6 +4,7 @@
 #include "link/at_exchange.h"
 
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -21,13 +22,30 @@ struct Operation_Outcome {
         device_gone,      // the device went away under the port
         port_not_open,    // there was no open port to send to: nothing was sent
         stopped,          // a stop was asked for: the command of the entry was not sent
+        verify_mismatch,  // the SIM was read whole, and it holds something else than expected
+        sim_absent,       // no SIM in the phone: "SIM not inserted"
+        sim_locked,       // the SIM asks for a code that is not (or may not be) given
+        pin_refused,      // the SIM refused the PIN it was given
     };
+    // The step of the job it ended in: the read that keeps a backup before a change is told as
+    // such, since nothing was changed.
+    enum class Step { job, backup };
+
+    Operation_Outcome() = default;
+    Operation_Outcome(Operation operation, Kind kind, int entry = 0, std::string command = {},
+                      std::string reason = {})
+        : operation(operation), kind(kind), entry(entry), command(std::move(command)),
+          reason(std::move(reason)) {}
 
     Operation operation = Operation::read;
     Kind kind = Kind::ok;
     int entry = 0;       // the entry whose command ended the operation; 0 for none or the select
     std::string command; // that command without its CR LF; empty when nothing was sent
     std::string reason;  // why it failed, in words a user can act on; empty when it did not
+    Step step = Step::job;
+    // Of a verify that found differences: how many entries differ, and the lines that say how.
+    std::size_t differing_entries = 0;
+    std::vector<std::string> differences;
 
     bool ok() const { return kind == Kind::ok; }
 };
@@ -36,8 +54,9 @@ struct Operation_Outcome {
 std::string running_text(Operation operation);
 
 // The status line at the end: "Reading OK", "Writing OK" or "Erase OK" when the operation ended
-// OK; "Phone error" when the phone refused a command or an entry could not be sent; otherwise
-// "Connection error".
+// OK; "Phone error" when the phone refused a command or an entry could not be sent; "SIM not
+// inserted", "SIM locked" or "Wrong PIN" for a card that could not be used; "n differences" for a
+// verify that found some; otherwise "Connection error".
 std::string status_text(const Operation_Outcome& outcome);
 
 // The outcome that `verdict`, the answer to the command of `entry` (0: the select command), gives

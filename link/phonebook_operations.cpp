@@ -56,9 +56,8 @@ Phonebook_Operations::Phonebook_Operations(At_Exchange& exchange, Event_Pump& pu
     : m_exchange(exchange), m_pump(pump), m_record(record), m_view(view) {}
 
 std::string Phonebook_Operations::pin_state() {
-    m_exchange.Command_Text = pin_query_command();
-    const Verdict verdict = m_exchange.ask();
-    const std::string text = pin_state_text(verdict, m_exchange.answer_lines);
+    const Verdict verdict = m_exchange.ask(pin_query_command());
+    const std::string text = pin_state_text(verdict, verdict.answer_lines);
     return text.empty() ? text : " " + text;
 }
 
@@ -73,8 +72,7 @@ Operation_Outcome Phonebook_Operations::select_phonebook(Operation operation) {
     const Verdict aligned = m_exchange.align();
     if (aligned.kind == Verdict::Kind::timed_out)
         return outcome_of(operation, aligned, 0, failure_reason(aligned, alignment_step));
-    m_exchange.Command_Text = select_sim_phonebook_command();
-    const Verdict verdict = m_exchange.Send_Command();
+    const Verdict verdict = m_exchange.send(select_sim_phonebook_command());
     std::string reason = failure_reason(verdict, "select the SIM phonebook");
     if (verdict.kind == Verdict::Kind::error)
         reason += pin_state();
@@ -135,30 +133,28 @@ Operation_Outcome Phonebook_Operations::Read_SIM() {
         answered_alone.reset();
     };
     return run(Operation::read, [&](int n) {
-        m_exchange.CPBR_Line.clear();
-        m_exchange.Command_Text = read_entry_command(n);
         m_view.set_progress(n - first_entry);
         m_pump.process_pending();
-        const Verdict verdict = m_exchange.Send_Command();
+        const Verdict verdict = m_exchange.send(read_entry_command(n));
         settled.reset();
-        take_trailing(m_exchange.trailing_lines);
-        take_trailing(m_exchange.answer_lines);
+        take_trailing(verdict.trailing_lines);
+        take_trailing(verdict.answer_lines);
         settle_as_empty();
         if (!verdict.ok())
             return entry_outcome(Operation::read, verdict, n);
         // A program assignment: the field's rule runs, and an error it raises is shown while the
         // read goes on with the next entry.
-        if (auto line = line_of_entry(m_exchange.answer_lines, n))
+        if (auto line = line_of_entry(verdict.answer_lines, n))
             m_record.assign(n, cpbr_value(*line));
-        else if (auto other = line_of_another(m_exchange.answer_lines, n, settled))
+        else if (auto other = line_of_another(verdict.answer_lines, n, settled))
             return unanswered_entry(verdict, n, *other);
         else
             answered_alone = n;
         if (n == last_entry) {
             // No next command will bring the last entry's trailing line: wait for it here, where
             // this phone has shown that it sends such lines.
-            if (answered_alone && lines_trail && m_exchange.await_phonebook_line(n))
-                take_trailing(m_exchange.trailing_lines);
+            if (answered_alone && lines_trail)
+                take_trailing(m_exchange.await_phonebook_line(n));
             settle_as_empty();
         }
         return entry_outcome(Operation::read, verdict, n);
@@ -180,18 +176,16 @@ Operation_Outcome Phonebook_Operations::Write_SIM() {
                                      {},
                                      "Entry " + std::to_string(n) +
                                          " holds a character that cannot be sent to the phone"};
-        m_exchange.Command_Text = write_entry_command(n, value);
         m_pump.process_pending();
-        return entry_outcome(Operation::write, m_exchange.Send_Command(), n);
+        return entry_outcome(Operation::write, m_exchange.send(write_entry_command(n, value)), n);
     });
 }
 
 Operation_Outcome Phonebook_Operations::Erase_SIM() {
     return run(Operation::erase, [this](int n) {
-        m_exchange.Command_Text = erase_entry_command(n);
         m_view.set_progress(n - first_entry);
         m_pump.process_pending();
-        return entry_outcome(Operation::erase, m_exchange.Send_Command(), n);
+        return entry_outcome(Operation::erase, m_exchange.send(erase_entry_command(n)), n);
     });
 }
 

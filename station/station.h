@@ -26,6 +26,9 @@ struct Station_Settings {
     std::vector<std::string> ports; // one lane for each modem, taken as given
     Port_Settings port_settings;    // baud rate, parity, answer limit
     bool backup = false;            // read each SIM and keep it as a backup before writing it
+    // The batch PIN: given once to a card that asks for its PIN; none: such cards are refused.
+    std::optional<std::string> pin;
+    bool pin_off = false; // a card unlocked with the batch PIN has its PIN lock turned off
     // The slot is looked at this often while a lane waits for the SIM to change: at most twice a
     // second, so a new SIM is noticed within a second.
     std::chrono::milliseconds poll_interval{500};

@@ -2,14 +2,9 @@
 #include "station/station_lane.h"
 
 #include "link/comm_functions.h"
-#include "link/failure_reason.h"
-#include "link/phonebook_operations.h"
-#include "link/qt_phone_link.h"
-#include "link/sim_copy_read.h"
-#include "model/configuration_comparison.h"
+#include "link/qt_event_pump.h"
 #include "station/station.h"
 #include "station/station_texts.h"
-#include "storage/sim_backups.h"
 
 #include <thread>
 
@@ -39,6 +34,11 @@ private:
     std::string m_operation;
 };
 
+// The backup's copy is no unit's configuration: what its entries' rules say of it is not told.
+struct Dropped_Errors final : Error_Sink {
+    void show_error(const std::string&) override {}
+};
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
@@ -61,21 +61,12 @@ void Station_Lane::run() {
         return;
     }
     const Station_Settings& settings = m_station.settings();
-    Port_Handle port;
-    try {
-        port = m_station.ports().Open_Port(m_port, settings.port_settings.Baud_Rate,
-                                           settings.port_settings.Parity);
-    } catch (const Error& e) {
-        port = Port_Handle::failed(e.what());
-    }
-    if (!port.is_open()) {
-        fail(port.failure().empty() ? m_port + ": the port cannot be opened" : port.failure(),
-             false);
-        return;
-    }
-    Qt_Phone_Link link(port, settings.port_settings);
+    Port_Handle port = open_session_port(m_station.ports(), m_port, settings.port_settings);
+    Lane_Operation_View view(m_station, m_port);
+    Sim_Session session(port, settings.port_settings, view);
+    session.stop_when([this] { return m_station.stop_requested(); });
     Qt_Event_Pump pump;
-    m_exchange = &link.exchange();
+    m_session = &session;
     m_pump = &pump;
     try {
         serve_sims();
@@ -84,7 +75,7 @@ void Station_Lane::run() {
         fail(e.what(), false);
         m_station.request_stop();
     }
-    link.exchange().restore_echo();
+    session.end();
     Close_Port(port);
 }
 
@@ -102,68 +93,10 @@ std::string Station_Lane::for_next_unit() const {
     return unit ? " (next: unit " + *unit + ")" : std::string();
 }
 
-void Station_Lane::log(Sim_Result result, const std::string& unit, const std::string& iccid,
+void Station_Lane::log(Sim_Result result, const std::string& unit, const Card_Look& card,
                        const std::string& detail) {
-    m_station.record({std::chrono::system_clock::now(), unit, iccid, {}, m_port, result, detail});
-}
-
-Verdict Station_Lane::ask(const std::string& command) {
-    m_exchange->Command_Text = command;
-    const Verdict verdict = m_exchange->Send_Command();
-    if (verdict.gone_for_good)
-        fail(failure_reason(verdict, "look at the SIM"), false);
-    return verdict;
-}
-
-bool Station_Lane::start_talking() {
-    // Whatever an earlier program left on the line is set aside before the first question. A
-    // modem that does not answer at all is said at once, not waited for SIM after SIM.
-    const Verdict aligned = m_exchange->align();
-    if (aligned.kind == Verdict::Kind::timed_out) {
-        fail(failure_reason(aligned, alignment_step), false);
-        return false;
-    }
-    // With numbered errors, an empty slot says so ("SIM not inserted") instead of a bare ERROR.
-    // A modem that refuses them is served all the same.
-    ask("AT+CMEE=1\r\n");
-    return !m_failed;
-}
-
-std::optional<std::string> Station_Lane::read_iccid() {
-    if (m_ccid_known) {
-        const Verdict verdict = ask(iccid_command());
-        if (verdict.ok())
-            if (auto iccid = iccid_of_ccid_answer(m_exchange->answer_lines))
-                return iccid;
-        if (verdict.kind == Verdict::Kind::timed_out)
-            return std::nullopt;
-    }
-    const Verdict verdict = ask(ef_iccid_command());
-    if (!verdict.ok())
-        return std::nullopt;
-    auto iccid = iccid_of_ef_iccid_answer(m_exchange->answer_lines);
-    // This modem gives the ICCID only this way: the next SIM is asked this way at once.
-    if (iccid)
-        m_ccid_known = false;
-    return iccid;
-}
-
-Station_Lane::Slot Station_Lane::look_at_slot() {
-    Slot slot;
-    const Verdict verdict = ask(sim_state_command());
-    slot.state = sim_state_of(verdict, m_exchange->answer_lines);
-    if (slot.state == Sim_State::locked)
-        slot.pin_state = pin_state_text(verdict, m_exchange->answer_lines);
-    slot.device_away = !verdict.device_gone.empty();
-    if (m_failed || (slot.state != Sim_State::ready && slot.state != Sim_State::locked))
-        return slot;
-    slot.iccid = read_iccid();
-    // The state and the ICCID must be one card's: when the state has changed by the time the
-    // ICCID has come, the card was changed between the questions, and the slot is looked at again.
-    const Verdict again = ask(sim_state_command());
-    if (sim_state_of(again, m_exchange->answer_lines) != slot.state)
-        slot.state = Sim_State::not_known;
-    return slot;
+    m_station.record({std::chrono::system_clock::now(), unit, card.iccid.value_or(""), card.number,
+                      m_port, result, detail});
 }
 
 bool Station_Lane::pause_until(Clock::time_point time) {
@@ -177,76 +110,111 @@ bool Station_Lane::pause_until(Clock::time_point time) {
     return !m_station.stop_requested();
 }
 
-// Waits until a SIM is in the slot that is not the one the lane had last (`previous`): the slot
+// Waits until a card is in the slot that is not the one the lane had last (`previous`): the slot
 // was empty in between (`emptied`), or the ICCID differs, or the modem was away and is back.
-std::optional<Station_Lane::Slot>
-Station_Lane::await_sim(const std::optional<std::string>& previous, bool emptied) {
+std::optional<Card_Look> Station_Lane::await_sim(const std::optional<std::string>& previous,
+                                                 bool emptied) {
     Clock::time_point next_look = Clock::now();
     bool told_to_insert = false;
     for (;;) {
         if (!pause_until(next_look) || m_station.every_unit_done())
             return std::nullopt;
         next_look = Clock::now() + m_station.settings().poll_interval;
-        const Slot slot = look_at_slot();
-        if (m_failed)
+        const Card_Look card = m_session->look_at_card();
+        if (card.gone_for_good) {
+            fail(card.device_away, false);
             return std::nullopt;
-        if (slot.state == Sim_State::absent || slot.device_away) {
+        }
+        if (card.state == Sim_State::absent || !card.device_away.empty()) {
             emptied = true;
             if (!std::exchange(told_to_insert, true))
                 next_step("Insert the next SIM" + for_next_unit());
             continue;
         }
-        if (slot.state == Sim_State::not_known)
+        if (card.state == Sim_State::not_known)
             continue;
-        if (slot.state == Sim_State::ready && !slot.iccid) {
+        if (card.state == Sim_State::ready && !card.iccid) {
             fail("The modem gives no ICCID, neither to AT+CCID nor to AT+CRSM=176,12258,0,0,10, "
                  "so it cannot tell one SIM from another; a station needs a modem that does",
                  true);
             return std::nullopt;
         }
-        if (emptied || (slot.iccid && slot.iccid != previous))
-            return slot;
+        if (emptied || (card.iccid && card.iccid != previous))
+            return card;
     }
 }
 
 void Station_Lane::serve_sims() {
-    if (!start_talking())
+    // Whatever an earlier program left on the line is set aside before the first question. A
+    // modem that does not answer at all is said at once, not waited for SIM after SIM.
+    const Operation_Outcome begun = m_session->begin();
+    if (!begun.ok()) {
+        fail(begun.reason, false);
         return;
+    }
     std::optional<std::string> previous;
     bool emptied = true; // a SIM in the slot at the start is a new one
-    while (auto slot = await_sim(previous, emptied)) {
-        take(*slot);
-        previous = slot->iccid;
+    while (auto card = await_sim(previous, emptied)) {
+        previous = card->iccid;
+        take(std::move(*card));
         emptied = false;
         if (m_failed || m_station.stop_requested())
             return;
     }
 }
 
-void Station_Lane::take(const Slot& slot) {
-    const std::string iccid = slot.iccid.value_or("");
-    if (slot.state == Sim_State::locked) {
-        log(Sim_Result::refused, {}, iccid, slot.pin_state);
+bool Station_Lane::unlocked(Card_Look& card) {
+    const std::optional<std::string>& pin = m_station.settings().pin;
+    const std::string iccid = card.iccid.value_or("");
+    if (!pin) {
+        log(Sim_Result::refused, {}, card, card.code_words);
         next_step("Remove the SIM: it asks for its PIN" + for_next_unit());
-        return;
+        return false;
     }
+    // A card is given the batch PIN once in a batch, even when it comes back: so no card is ever
+    // blocked by the station.
+    if (!iccid.empty() && m_station.log().pin_refused_by(iccid)) {
+        log(Sim_Result::refused, {}, card, "it refused the batch PIN before; not tried again");
+        next_step("Remove the SIM: it refused the batch PIN before" + for_next_unit());
+        return false;
+    }
+    Operation_Outcome outcome = m_session->unlock(card, *pin);
+    if (outcome.ok() && m_station.settings().pin_off)
+        outcome = m_session->turn_pin_lock_off(*pin);
+    if (!outcome.ok()) {
+        log(Sim_Result::refused, {}, card, outcome.reason);
+        next_step("Remove the SIM: " + status_text(outcome) + for_next_unit());
+        return false;
+    }
+    // Unlocked, the card tells its own number.
+    const Card_Look open = m_session->look_at_card();
+    if (open.iccid == card.iccid)
+        card.number = open.number;
+    card.state = Sim_State::ready;
+    return true;
+}
+
+void Station_Lane::take(Card_Look card) {
+    const std::string iccid = card.iccid.value_or("");
     if (auto unit = m_station.log().unit_of_sim(iccid)) {
-        log(Sim_Result::skipped, *unit, iccid, "programmed as unit " + *unit + " before");
+        log(Sim_Result::skipped, *unit, card, "programmed as unit " + *unit + " before");
         next_step("Remove the SIM: it holds unit " + *unit + " already" + for_next_unit());
         return;
     }
+    if (card.state == Sim_State::locked && !unlocked(card))
+        return;
     Station_Unit* unit = m_station.claim_unit(iccid);
     if (!unit) {
         next_step("Remove the SIM: every unit left is in another modem");
         return;
     }
-    const bool done = program(*unit, iccid);
+    const bool done = program(*unit, card);
     m_station.release_unit(unit);
     next_step("Remove the SIM: unit " + unit->name + (done ? " done" : " failed") +
               for_next_unit());
 }
 
-bool Station_Lane::program(Station_Unit& unit, const std::string& iccid) {
+bool Station_Lane::program(Station_Unit& unit, const Card_Look& card) {
     const std::size_t index = m_station.index_of(&unit);
     const auto state = [&](Unit_State state, const std::string& detail) {
         m_station.show([&](Station_View& view) { view.unit_changed(index, state, detail); });
@@ -255,35 +223,30 @@ bool Station_Lane::program(Station_Unit& unit, const std::string& iccid) {
     m_backup_note.clear();
     next_step("Writing unit " + unit.name + ": leave the SIM in");
     if (auto failure = write_and_verify(unit)) {
-        log(Sim_Result::failed, unit.name, iccid,
+        log(Sim_Result::failed, unit.name, card,
             m_backup_note.empty() ? *failure : *failure + " " + m_backup_note);
         state(Unit_State::failed, *failure);
         return false;
     }
-    log(Sim_Result::ok, unit.name, iccid, m_backup_note);
-    state(Unit_State::done, iccid);
+    log(Sim_Result::ok, unit.name, card, m_backup_note);
+    state(Unit_State::done, card.iccid.value_or(""));
     return true;
 }
 
 // Why the unit is not on the SIM, or nothing when it is.
 std::optional<std::string> Station_Lane::write_and_verify(Station_Unit& unit) {
-    Lane_Operation_View view(m_station, m_port);
-    const auto stop = [this] { return m_station.stop_requested(); };
     if (m_station.settings().backup) {
-        Unit_Form before;
-        const Operation_Outcome read =
-            read_sim_copy(*m_exchange, *m_pump, before.model().record(), view);
+        Dropped_Errors dropped;
+        std::optional<std::string> not_kept;
+        const Operation_Outcome read = m_session->back_up(Sim_Job::write, dropped, not_kept);
         if (!read.ok())
-            return "The SIM could not be read for its backup, so nothing was written: " +
-                   read.reason;
+            return backup_read_failed_text(Sim_Job::write) + ": " + read.reason;
         // A backup is never worth a unit: one that cannot be kept is said in the unit's line.
-        if (auto failure = back_up_sim(before.model().record()))
-            m_backup_note = "The backup could not be kept: " + *failure;
+        if (not_kept)
+            m_backup_note = "The backup could not be kept: " + *not_kept;
     }
     const auto form = unit.build_form();
-    Phonebook_Operations writer(*m_exchange, *m_pump, form->model().record(), view);
-    writer.stop_when(stop);
-    const Operation_Outcome written = writer.Write_SIM();
+    const Operation_Outcome written = m_session->write(form->model().record());
     if (!written.ok())
         return written.kind == Operation_Outcome::Kind::stopped ? "Interrupted. " + written.reason
                                                                 : written.reason;
@@ -292,16 +255,13 @@ std::optional<std::string> Station_Lane::write_and_verify(Station_Unit& unit) {
         station_view.unit_changed(m_station.index_of(&unit), Unit_State::verifying, {});
     });
     Unit_Form found;
-    Phonebook_Operations reader(*m_exchange, *m_pump, found.model().record(), view);
-    reader.stop_when(stop);
-    const Operation_Outcome read = reader.Read_SIM();
-    if (!read.ok())
-        return read.kind == Operation_Outcome::Kind::stopped
-                   ? "Interrupted: written, but not read back. " + read.reason
-                   : "Written, but the reading back failed: " + read.reason;
-    const auto differences = compare_configurations(form->model(), found.model());
-    if (!differences.empty())
-        return "The SIM does not hold what was written: " + joined(difference_lines(differences));
+    const Operation_Outcome verified = m_session->verify(form->model(), found.model());
+    if (verified.kind == Operation_Outcome::Kind::verify_mismatch)
+        return "The SIM does not hold what was written: " + joined(verified.differences);
+    if (!verified.ok())
+        return verified.kind == Operation_Outcome::Kind::stopped
+                   ? "Interrupted: written, but not read back. " + verified.reason
+                   : "Written, but the reading back failed: " + verified.reason;
     return std::nullopt;
 }
 

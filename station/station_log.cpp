@@ -139,9 +139,11 @@ void Station_Log::read_earlier(const std::string& text) {
         if (without_number)
             cells.insert(cells.begin() + 3, std::string());
         upgraded += log_text(cells);
-        if (cells[5] == result_word(Sim_Result::ok) && !cells[2].empty()) {
+        if (cells[5] == result_word(Sim_Result::ok) && !cells[2].empty())
             programmed(cells[1], {cells[2], cells[3]});
-        }
+        if (cells[5] == result_word(Sim_Result::refused) && !cells[2].empty() &&
+            cells[6].starts_with(wrong_pin_detail))
+            m_pin_refused_by.insert(cells[2]);
     }
     if (!without_number)
         return;
@@ -162,6 +164,14 @@ void Station_Log::append(const Log_Line& line) {
     append_text(text);
     if (line.result == Sim_Result::ok && !line.iccid.empty())
         programmed(line.unit, {line.iccid, line.number});
+    if (line.result == Sim_Result::refused && !line.iccid.empty() &&
+        line.detail.starts_with(wrong_pin_detail))
+        m_pin_refused_by.insert(line.iccid);
+}
+
+bool Station_Log::pin_refused_by(const std::string& iccid) const {
+    const std::lock_guard lock(m_mutex);
+    return m_pin_refused_by.contains(iccid);
 }
 
 void Station_Log::programmed(const std::string& unit, Programmed_Sim sim) {

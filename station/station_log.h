@@ -19,6 +19,9 @@ namespace corvane {
 enum class Sim_Result { ok, failed, skipped, refused };
 std::string result_word(Sim_Result result);
 
+// The detail of a refused line whose card refused the batch PIN begins with this.
+inline constexpr const char* wrong_pin_detail = "wrong PIN";
+
 // One line of the log: one SIM event.
 struct Log_Line {
     std::chrono::system_clock::time_point time;
@@ -50,6 +53,8 @@ public:
 
     // Logged ok, and not asked to be programmed again since.
     bool unit_done(const std::string& unit) const;
+    // Whether the batch PIN was given to the SIM and refused: it is never given again.
+    bool pin_refused_by(const std::string& iccid) const;
     // The unit a SIM was programmed as, by its ICCID. A unit asked to be programmed again does
     // not hold its newest SIM until it is logged ok again: that SIM may take it again.
     std::optional<std::string> unit_of_sim(const std::string& iccid) const;
@@ -83,7 +88,8 @@ private:
 
     std::map<std::string, std::string> m_unit_of_sim;
     std::map<std::string, Programmed_Sim> m_sim_of_unit;
-    std::set<std::string> m_again; // units to be programmed again
+    std::set<std::string> m_again;          // units to be programmed again
+    std::set<std::string> m_pin_refused_by; // SIMs that refused the batch PIN
 };
 
 // The default log: beside the units file, named after it with "-log.csv".

@@ -434,10 +434,9 @@ void TForm1::FormCreate() {
     for (const std::string& problem : settings_problems(m_services.state.Exe_Dir))
         m_services.errors.show_error(problem);
     take_backup_option();
-    m_link = std::make_unique<Qt_Phone_Link>(m_services.state.port, m_services.state.settings);
     Operation_View& view = *this;
-    m_operations =
-        std::make_unique<Phonebook_Operations>(m_link->exchange(), m_pump, m_model.record(), view);
+    m_session =
+        std::make_unique<Sim_Session>(m_services.state.port, m_services.state.settings, view);
     m_model.run_start_up_rules();
 }
 
@@ -486,7 +485,7 @@ void TForm1::About1Click() {
 }
 
 void TForm1::run_operation(const std::function<Operation_Outcome()>& operation) {
-    if (!m_operations)
+    if (!m_session)
         return;
     // Pressed before the port's first opening: the port is opened now, so that the operation
     // talks to it or says why it cannot.
@@ -508,7 +507,7 @@ void TForm1::run_operation(const std::function<Operation_Outcome()>& operation) 
 
 void TForm1::Btn_Read_Click() {
     run_operation([this] {
-        const Operation_Outcome outcome = m_operations->Read_SIM();
+        const Operation_Outcome outcome = m_session->read(m_model.record());
         if (outcome.ok())
             back_up_read_sim();
         return outcome;
@@ -516,11 +515,11 @@ void TForm1::Btn_Read_Click() {
 }
 
 void TForm1::Btn_Send_Click() {
-    run_operation([this] { return change_sim(&Phonebook_Operations::Write_SIM, "written"); });
+    run_operation([this] { return change_sim(Sim_Job::write); });
 }
 
 void TForm1::Btn_Erase_Click() {
-    run_operation([this] { return change_sim(&Phonebook_Operations::Erase_SIM, "erased"); });
+    run_operation([this] { return change_sim(Sim_Job::erase); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "link/phonebook_operations.h"
 #include "link/port_opener.h"
-#include "link/qt_event_pump.h"
-#include "link/qt_phone_link.h"
 #include "model/main_form_model.h"
+#include "session/sim_session.h"
 #include "ui/program_state.h"
 
 #include <QMainWindow>
@@ -64,8 +62,8 @@ public:
     void set_settings_dialog(TForm2* dialog);
     // Tells `log` what the exchange decides about the phone's answers (nullptr: nobody).
     void trace_exchange(Exchange_Log* log) {
-        if (m_link)
-            m_link->exchange().set_log(log);
+        if (m_session)
+            m_session->set_log(log);
     }
 
     Main_Form_Model& model() { return m_model; }
@@ -151,8 +149,7 @@ private:
     // The backups of the SIM (main_window_backups.cpp).
     void take_backup_option();
     void back_up_read_sim(); // after a Read SIM that ended OK
-    Operation_Outcome change_sim(Operation_Outcome (Phonebook_Operations::*change)(),
-                                 const char* done);
+    Operation_Outcome change_sim(Sim_Job change);
     // Compare with SIM (main_window_compare.cpp).
     Operation_Outcome compare_with_sim();
     void clear_marks();
@@ -166,9 +163,7 @@ private:
     Services m_services;
     Main_Form_Model m_model;
     QPointer<TForm2> m_form2;
-    Qt_Event_Pump m_pump;
-    std::unique_ptr<Qt_Phone_Link> m_link;
-    std::unique_ptr<Phonebook_Operations> m_operations;
+    std::unique_ptr<Sim_Session> m_session; // on the window's port, from FormCreate on
     QLabel* m_status_label = nullptr;
     QLabel* m_port_reason_label = nullptr;
     // Built at the first comparison that finds a difference; a window of its own, not a child.

@@ -3,7 +3,6 @@
 // when the File menu's option is on; "Load backup..." brings one back into the fields.
 #include "ui/main_window.h"
 
-#include "link/sim_copy_read.h"
 #include "storage/backup_option.h"
 #include "storage/config_file.h"
 #include "storage/sim_backups.h"
@@ -51,21 +50,19 @@ void TForm1::back_up_read_sim() {
     show_failure(m_services.errors, back_up_sim(m_model.record()));
 }
 
-Operation_Outcome TForm1::change_sim(Operation_Outcome (Phonebook_Operations::*change)(),
-                                     const char* done) {
-    std::optional<std::string> failure;
+Operation_Outcome TForm1::change_sim(Sim_Job change) {
+    std::optional<std::string> not_kept;
     if (backup_before_write_action->isChecked()) {
         // Into a copy: the fields keep what the operator means to write.
-        Config_Record copy(m_services.errors);
-        if (!read_sim_copy(m_link->exchange(), m_pump, copy, *this).ok())
-            throw Error(std::string("The SIM could not be read for its backup, so nothing was ") +
-                        done);
-        failure = back_up_sim(copy);
+        const Operation_Outcome read = m_session->back_up(change, m_services.errors, not_kept);
+        if (!read.ok())
+            throw Error(backup_read_failed_text(change));
     }
-    const Operation_Outcome outcome = ((*m_operations).*change)();
+    const Operation_Outcome outcome =
+        change == Sim_Job::erase ? m_session->erase() : m_session->write(m_model.record());
     // A backup that could not be written is told once the operation is over: a message box
     // before it would hold the operation until it is closed.
-    show_failure(m_services.errors, failure);
+    show_failure(m_services.errors, not_kept);
     return outcome;
 }
 

@@ -32,8 +32,7 @@ Operation_Outcome TForm1::compare_with_sim() {
     sim.run_start_up_rules();
     // Read SIM's frame and its result for a failure; a read that succeeds is told as what it
     // found instead.
-    const Operation_Outcome read =
-        Phonebook_Operations(m_link->exchange(), m_pump, sim.record(), *this).Read_SIM();
+    const Operation_Outcome read = m_session->read(sim.record());
     if (!read.ok()) {
         // A list from an earlier comparison would pass for this one's.
         if (m_comparison)

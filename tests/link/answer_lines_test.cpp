@@ -38,9 +38,10 @@ TEST(answer_lines, the_phonebook_location_and_the_meaning_of_a_refusal) {
 }
 
 TEST(answer_lines, what_the_pin_query_tells) {
-    const Verdict ok{Verdict::Kind::ok, "AT+CPIN?", "OK", 1000, {}, false, {}};
-    const Verdict refused{Verdict::Kind::error, "AT+CPIN?", "+CME ERROR: 10", 1000, {}, false, {}};
-    const Verdict silent{Verdict::Kind::timed_out, "AT+CPIN?", "", 1000, {}, false, {}};
+    const Verdict ok{Verdict::Kind::ok, "AT+CPIN?", "OK", 1000, {}, false, {}, {}, {}};
+    const Verdict refused{
+        Verdict::Kind::error, "AT+CPIN?", "+CME ERROR: 10", 1000, {}, false, {}, {}, {}};
+    const Verdict silent{Verdict::Kind::timed_out, "AT+CPIN?", "", 1000, {}, false, {}, {}, {}};
     EXPECT_NE(pin_state_text(ok, {"+CPIN: SIM PIN"}).find("asks for its PIN"), std::string::npos);
     EXPECT_NE(pin_state_text(ok, {"+CPIN: SIM PUK"}).find("PUK"), std::string::npos);
     EXPECT_EQ(pin_state_text(ok, {"+CPIN: READY"}), "The SIM asks for no PIN.");

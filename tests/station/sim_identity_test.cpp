@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the modem's answers about the SIM in its slot say to a station.
-#include "station/sim_identity.h"
+#include "session/sim_identity.h"
 
 #include <gtest/gtest.h>
 

@@ -74,6 +74,7 @@ std::vector<Sim_Card> tray_of(int count, int first_number = 0) {
         Sim_Card card;
         card.phonebook.store(own_location, {"70000" + std::to_string(first_number + i), 129, "me"});
         card.iccid = made_up_iccid(static_cast<std::size_t>(first_number + i));
+        card.own_number = "+3465000" + std::to_string(1000 + first_number + i);
         cards.push_back(std::move(card));
     }
     return cards;
@@ -292,10 +293,12 @@ TEST_P(Three_Units_On_Three_Cards, each_card_gets_its_unit_and_nothing_else_chan
     }
     ASSERT_EQ(run.log.size(), 4u);
     EXPECT_EQ(run.log[0], log_header);
-    expect_log_line(run.log[1], "Alpha," + cards[0].iccid + "," + phone->path() + ",ok,");
-    expect_log_line(run.log[2], "Bravo," + cards[1].iccid + "," + phone->path() + ",ok,");
-    expect_log_line(run.log[3],
-                    "\"Charlie; north\"," + cards[2].iccid + "," + phone->path() + ",ok,");
+    expect_log_line(run.log[1], "Alpha," + cards[0].iccid + "," + cards[0].own_number + "," +
+                                    phone->path() + ",ok,");
+    expect_log_line(run.log[2], "Bravo," + cards[1].iccid + "," + cards[1].own_number + "," +
+                                    phone->path() + ",ok,");
+    expect_log_line(run.log[3], "\"Charlie; north\"," + cards[2].iccid + "," + cards[2].own_number +
+                                    "," + phone->path() + ",ok,");
 }
 
 std::string iccid_form_name(const testing::TestParamInfo<Iccid_Answer>& info) {
@@ -325,7 +328,7 @@ TEST(Station, a_card_that_asks_for_its_pin_uses_no_unit_and_gets_no_pin) {
     EXPECT_EQ(run.events[2], "ok: unit Bravo on SIM " + cards[2].iccid);
     EXPECT_EQ(cards_of(*phone)[0].phonebook, locked_before);
     ASSERT_EQ(run.log.size(), 4u);
-    EXPECT_TRUE(run.log[1].find(",," + cards[0].iccid + "," + phone->path() + ",refused,") !=
+    EXPECT_TRUE(run.log[1].find(",," + cards[0].iccid + ",," + phone->path() + ",refused,") !=
                 std::string::npos)
         << run.log[1];
     EXPECT_NE(run.log[1].find("never sends a PIN"), std::string::npos) << run.log[1];
@@ -335,7 +338,7 @@ TEST(Station, a_restart_skips_the_card_of_a_unit_the_log_has_done) {
     Batch batch("unit,81\nAlpha,611111111\nBravo,622222222\n");
     auto cards = tray_of(2);
     const std::string earlier =
-        log_header + "\n2026-12-16T18:42:30Z,Alpha," + cards[0].iccid + ",COM9,ok,\n";
+        log_header + "\n2026-12-16T18:42:30Z,Alpha," + cards[0].iccid + ",,COM9,ok,\n";
     write_bytes(batch.log(), earlier);
     const Phonebook done_before = cards[0].phonebook;
     auto phone = phone_with(cards);
@@ -351,8 +354,8 @@ TEST(Station, a_restart_skips_the_card_of_a_unit_the_log_has_done) {
     const std::string log = read_bytes(batch.log());
     EXPECT_TRUE(log.starts_with(earlier)) << "an earlier log is only added to";
     ASSERT_EQ(run.log.size(), 4u);
-    expect_log_line(run.log[2], "Alpha," + cards[0].iccid + "," + phone->path() +
-                                    ",skipped,programmed as unit Alpha before");
+    expect_log_line(run.log[2], "Alpha," + cards[0].iccid + "," + cards[0].own_number + "," +
+                                    phone->path() + ",skipped,programmed as unit Alpha before");
 }
 
 TEST(Station, a_bad_units_file_touches_nothing_and_lists_every_problem) {
@@ -433,7 +436,8 @@ TEST(Station, a_unit_that_fails_at_an_entry_goes_onto_the_next_card) {
               (std::vector<std::string>{"611111111", "698765432", "", "555", "<none>", "<none>"}));
     EXPECT_EQ(numbers_in(after[1].phonebook), with_entries({{81, "611111111"}}));
     ASSERT_EQ(run.log.size(), 4u);
-    EXPECT_NE(run.log[1].find(",Alpha," + cards[0].iccid + "," + phone->path() + ",failed,"),
+    EXPECT_NE(run.log[1].find(",Alpha," + cards[0].iccid + "," + cards[0].own_number + "," +
+                              phone->path() + ",failed,"),
               std::string::npos)
         << run.log[1];
 }
@@ -489,8 +493,8 @@ TEST(Station, two_lanes_with_two_trays_hand_each_unit_to_one_lane) {
         std::istringstream in(run.log[i].substr(21));
         for (std::string cell; std::getline(in, cell, ',');)
             cells.push_back(cell);
-        ASSERT_EQ(cells.size(), 4u) << run.log[i]; // the detail is empty
-        EXPECT_EQ(cells[3], "ok");
+        ASSERT_EQ(cells.size(), 5u) << run.log[i]; // the detail is empty
+        EXPECT_EQ(cells[4], "ok");
         EXPECT_TRUE(iccid_of_unit.emplace(cells[0], cells[1]).second) << cells[0] << " twice";
     }
     EXPECT_EQ(iccid_of_unit.size(), 4u);

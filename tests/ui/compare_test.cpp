@@ -149,7 +149,10 @@ TEST(Compare_With_Sim, all_entries_different_and_verify_on_the_command_line_list
     const std::string file = setup.folder.file("fields.sim").string();
     save_config_file(form.model().record(), file);
     setup.program.reset();
-    Command_Line verify{"verify", file, setup.phone.path(), {}, {}, {}, false, {}, {}, {}};
+    Command_Line verify;
+    verify.command = "verify";
+    verify.file = file;
+    verify.port = setup.phone.path();
     std::ostringstream out, err;
     EXPECT_EQ(run_command(verify, setup.folder.path(), out, err, false), Exit_Code::verify_mismatch)
         << err.str();

@@ -75,8 +75,10 @@ TEST(One_Reason, the_window_and_the_command_line_say_the_same_and_a_closed_port_
 
         program_holder.reset(); // the window lets go of the port
         std::ostringstream out, err;
-        const Command_Line read{
-            "read", folder.file("unit.sim").string(), c.port, {}, {}, {}, false, {}, {}, {}};
+        Command_Line read;
+        read.command = "read";
+        read.file = folder.file("unit.sim").string();
+        read.port = c.port;
         run_command(read, folder.path(), out, err, false);
         EXPECT_EQ(err.str(), tooltip + "\n");
         EXPECT_EQ(out.str(), c.status + "\n");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "station/sim_identity.h"
+#include "session/sim_identity.h"
 
 #include <charconv>
 #include <string_view>
@@ -59,6 +59,19 @@ bool says_sim_absent(std::string_view final_line) {
     return false;
 }
 
+// The state the answer to AT+CPIN? gives ("READY", "SIM PIN", ...), if it gives one.
+std::optional<std::string_view> pin_state_of(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (!starts_with_word(line, "+CPIN:"))
+            continue;
+        std::string_view state = std::string_view(line).substr(6);
+        while (!state.empty() && state.front() == ' ')
+            state.remove_prefix(1);
+        return state;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string iccid_command() {
@@ -114,20 +127,81 @@ std::optional<std::string> iccid_of_ef_iccid_answer(const std::vector<std::strin
     return std::nullopt;
 }
 
+std::string own_number_command() {
+    return "AT+CNUM\r\n";
+}
+
+std::string own_number_of(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (!starts_with_word(line, "+CNUM:"))
+            continue;
+        // The second field, after the name, which may itself hold a comma inside its quotes.
+        std::string_view rest = std::string_view(line).substr(6);
+        bool quoted = false;
+        std::size_t field = 0;
+        std::string number;
+        for (char c : rest) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                ++field;
+            else if (field == 1 && c != ' ')
+                number += c;
+        }
+        if (!number.empty() && number.find_first_not_of("+0123456789*#") == std::string::npos)
+            return number;
+    }
+    return {};
+}
+
+std::string pin_tries_command() {
+    return "AT+CPINR=\"SIM PIN\"\r\n";
+}
+
+std::optional<int> pin_tries_of(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (!starts_with_word(line, "+CPINR:"))
+            continue;
+        std::string_view rest = std::string_view(line).substr(7);
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+        if (!starts_with_word(rest, "SIM PIN,"))
+            continue;
+        rest.remove_prefix(8);
+        int tries = -1;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), tries);
+        if (error == std::errc{} && tries >= 0 && (end == rest.data() + rest.size() || *end == ','))
+            return tries;
+    }
+    return std::nullopt;
+}
+
+bool is_pin(std::string_view pin) {
+    return pin.size() >= 4 && pin.size() <= 8 &&
+           pin.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string pin_entry_command(const std::string& pin) {
+    return "AT+CPIN=\"" + pin + "\"\r\n";
+}
+
+std::string pin_lock_off_command(const std::string& pin) {
+    return "AT+CLCK=\"SC\",0,\"" + pin + "\"\r\n";
+}
+
+std::string sim_code_of(const std::vector<std::string>& lines) {
+    return std::string(pin_state_of(lines).value_or(""));
+}
+
 Sim_State sim_state_of(const Verdict& verdict, const std::vector<std::string>& lines) {
     if (verdict.kind == Verdict::Kind::error)
         return says_sim_absent(verdict.final_line) ? Sim_State::absent : Sim_State::not_known;
     if (verdict.kind != Verdict::Kind::ok)
         return Sim_State::not_known;
-    for (const std::string& line : lines) {
-        if (!starts_with_word(line, "+CPIN:"))
-            continue;
-        std::string_view state = std::string_view(line).substr(6);
-        while (!state.empty() && state.front() == ' ')
-            state.remove_prefix(1);
-        return state == "READY" ? Sim_State::ready : Sim_State::locked;
-    }
-    return Sim_State::not_known;
+    const auto state = pin_state_of(lines);
+    if (!state)
+        return Sim_State::not_known;
+    return *state == "READY" ? Sim_State::ready : Sim_State::locked;
 }
 
 } // namespace corvane
