@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "phone/serial_lock_names.h"
+#include "link/serial_lock_names.h"
 
 #include <optional>
 #include <string>
@@ -11,8 +11,7 @@
 
 namespace corvane {
 
-// The folders and names of lock files are in phone/serial_lock_names.h, which depends on nothing:
-// the simulated phone passes over the pseudo-terminals they name.
+// The folders and names of lock files are in serial_lock_names.h.
 
 // The lock file that an opener of `opened_as` takes, as the serial layer picks it: in the first
 // folder it may read where that file is already, or which it may write. Empty when none fits.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phone/pseudo_terminal.h"
 
-#include "phone/serial_lock_names.h"
-
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -21,12 +19,19 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-// Whether a serial lock file names the device (LCK..pts_3) in any of the folders serial layers use.
-bool lock_file_names(const std::string& device_path) {
-    for (const std::string& folder : serial_lock_folders) {
+// Whether a serial lock file names the device in any of the folders the system's serial programs
+// use: LCK..pts_3 for /dev/pts/3, /dev/ left out and every other '/' turned into '_'. The phone
+// keeps this convention of its own, apart from the serial layer it is tested against.
+bool lock_file_names(std::string device_path) {
+    if (device_path.starts_with("/dev/"))
+        device_path.erase(0, 5);
+    for (char& c : device_path)
+        if (c == '/')
+            c = '_';
+    for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
+                               "/tmp", "/var/tmp", "/var/lock/lockdev", "/run/lock"}) {
         std::error_code error;
-        if (std::filesystem::exists(std::filesystem::path(folder) / lock_file_name(device_path),
-                                    error))
+        if (std::filesystem::exists(std::filesystem::path(folder) / ("LCK.." + device_path), error))
             return true;
     }
     return false;

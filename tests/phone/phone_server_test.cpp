@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phone/phone_server.h"
 #include "phone/pseudo_terminal.h"
-#include "phone/serial_lock_names.h"
+#include "link/serial_lock_names.h"
 #include "phone/threaded_phone.h"
 #include "tests/support/read_until.h"
 
@@ -83,20 +83,24 @@ TEST(Phone_Server, the_echo_set_for_a_reopening_comes_with_the_next_opening_and_
 TEST(Pseudo_Terminal, a_number_that_a_lock_file_names_is_passed_over) {
     // A program let an earlier terminal of this number go and has not yet removed its lock file: a
     // program opening the new terminal would be refused it. (The lock file is written while the
-    // number is this test's, so that it never names another test's terminal.)
-    std::string locked_path;
-    std::string lock;
-    {
-        const Pseudo_Terminal earlier;
-        locked_path = earlier.device_path();
-        for (const std::string& folder : serial_lock_folders)
-            if (lock.empty() && ::access(folder.c_str(), W_OK) == 0)
-                lock = folder + "/LCK..pts_" + locked_path.substr(std::string("/dev/pts/").size());
-        ASSERT_FALSE(lock.empty()) << "no lock folder this user may write";
-        std::ofstream(lock) << ::getpid() << "\n";
+    // number is this test's, so that it never names another test's terminal.) The phone follows
+    // the serial layer's convention in every folder this user may write.
+    int folders = 0;
+    for (const std::string& folder : serial_lock_folders) {
+        if (::access(folder.c_str(), W_OK) != 0)
+            continue;
+        ++folders;
+        std::string locked_path;
+        std::string lock;
+        {
+            const Pseudo_Terminal earlier;
+            locked_path = earlier.device_path();
+            lock = folder + "/" + lock_file_name(locked_path);
+            std::ofstream(lock) << ::getpid() << "\n";
+        }
+        const Pseudo_Terminal next;
+        std::filesystem::remove(lock);
+        EXPECT_NE(next.device_path(), locked_path) << lock;
     }
-    const Pseudo_Terminal next;
-    std::filesystem::remove(lock);
-    EXPECT_NE(next.device_path(), locked_path);
-    EXPECT_EQ(next.device_path().rfind("/dev/pts/", 0), 0u) << next.device_path();
+    EXPECT_GT(folders, 0) << "no lock folder this user may write";
 }

@@ -8,9 +8,9 @@
 namespace corvane {
 
 // Where serial lock files are and how they are named: the convention of the serial programs of
-// the system, spelt once for the serial layer, which takes and reads such files, and for the
-// simulated phone, whose new pseudo-terminal passes over any number one of them names. It
-// depends on nothing, so the phone stays free of the serial layer.
+// the system, which the serial layer follows when it takes and reads such files. (The simulated
+// phone, which depends on nothing of ours, passes over the pseudo-terminals such files name by the
+// same convention; its test holds the two together.)
 
 // The serial lock files that programs leave while they hold a port: LCK..ttyUSB0 for a port
 // opened as /dev/ttyUSB0, LCK.._tmp_modem for one opened as /tmp/modem, the holder's process id
