@@ -55,11 +55,14 @@ void set_timeout(Command_Line& line, const std::string& ms) {
 // A station takes a units file and one or more ports; the other commands one port at most.
 void check_station_options(const Command_Line& line) {
     if (line.command != "station") {
-        if (line.units || line.log || !line.again.empty())
-            throw Usage_Error(std::string(line.units ? "--units"
-                                          : line.log ? "--log"
-                                                     : "--again") +
-                              " goes with station only");
+        const std::pair<bool, const char*> station_only[] = {
+            {line.units.has_value(), "--units"}, {line.log.has_value(), "--log"},
+            {!line.again.empty(), "--again"},    {line.pin_file.has_value(), "--pin-file"},
+            {line.pin_off, "--pin-off"},
+        };
+        for (const auto& [given, option] : station_only)
+            if (given)
+                throw Usage_Error(std::string(option) + " goes with station only");
         if (line.ports.size() > 1)
             throw Usage_Error("--port given twice: " + line.command + " uses one port");
         return;
@@ -68,6 +71,8 @@ void check_station_options(const Command_Line& line) {
         throw Usage_Error("station needs a units file: --units UNITS.csv");
     if (line.trace)
         throw Usage_Error("--trace goes with one port's commands, not with station");
+    if (line.pin_off && !line.pin_file)
+        throw Usage_Error("--pin-off goes with --pin-file");
     for (std::size_t i = 0; i < line.ports.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (line.ports[i] == line.ports[j])
@@ -109,9 +114,9 @@ std::string bytes_of(const QString& text) {
 struct Corvane_Parser {
     Corvane_Parser() {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, backup});
-        for (const char* name :
-             {"port", "units", "log", "baud", "timeout", "trace", "again", "labels", "label-size"})
+        parser.addOptions({help, version, backup, pin_off});
+        for (const char* name : {"port", "units", "log", "baud", "timeout", "trace", "again",
+                                 "labels", "label-size", "pin-file"})
             parser.addOption(
                 QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));
     }
@@ -120,6 +125,7 @@ struct Corvane_Parser {
     const QCommandLineOption help{{QStringLiteral("help"), QStringLiteral("h")}};
     const QCommandLineOption version{QStringLiteral("version")};
     const QCommandLineOption backup{QStringLiteral("backup")};
+    const QCommandLineOption pin_off{QStringLiteral("pin-off")};
 };
 
 // The first argument before "--" that names the option `name`, with one dash or two, as it was
@@ -141,7 +147,7 @@ std::optional<QString> typed_option(const QStringList& args, const QString& name
 
 // What was wrong with the options when the parser refused them.
 std::string option_mistake(const Corvane_Parser& p, const QStringList& args) {
-    for (const QCommandLineOption* option : {&p.help, &p.version, &p.backup})
+    for (const QCommandLineOption* option : {&p.help, &p.version, &p.backup, &p.pin_off})
         for (const QString& name : option->names())
             if (const auto typed = typed_option(args, name, true))
                 return bytes_of(*typed) + " takes no value";
@@ -176,6 +182,7 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
         throw Usage_Error(option_mistake(p, arguments));
 
     line.backup = p.parser.isSet(p.backup);
+    line.pin_off = p.parser.isSet(p.pin_off);
     for (const QString& port : p.parser.values(QStringLiteral("port")))
         line.ports.push_back(bytes_of(port));
     if (!line.ports.empty())
@@ -196,6 +203,7 @@ Command_Line parse_command_line(const std::vector<std::string>& args) {
     line.log = last_file("log");
     line.trace = last_file("trace");
     line.labels = last_file("labels");
+    line.pin_file = last_file("pin-file");
     const auto label_size = last_file("label-size");
     if (label_size) {
         try {
@@ -245,7 +253,7 @@ commands:
   verify FILE.sim    read the SIM and list every entry that differs from FILE.sim
   station FILE.sim --units UNITS.csv [--port PORT]... [--log LOG.csv] [--backup]
           [--labels LABELS.pdf [--label-size WxH]]
-          [--again UNIT]...
+          [--again UNIT]... [--pin-file PIN.txt [--pin-off]]
                      program a batch of units: each line of UNITS.csv (a column unit, the
                      unit's name, and any of the columns 81 to 96, its own entries) is
                      FILE.sim with the line's entries, written to the next SIM put in the
@@ -270,7 +278,8 @@ options (defaults from the window's settings file, Corvane_Programmer.ini):
   --baud RATE        e.g. 9600
   --timeout MS       how long one command waits for the phone's answer
   --trace FILE       write every byte sent and received, with times, to FILE, with
-                     the bytes set aside unread and each time-out (not the .sim file)
+                     the bytes set aside unread and each time-out (not the .sim file);
+                     read, write, erase and verify only, not station
   --backup           write, erase, station: read the SIM and keep it as a backup
                      first; when that read fails, nothing is written or erased
   --units FILE       station: the units file (CSV, comma or semicolon)
@@ -283,6 +292,11 @@ options (defaults from the window's settings file, Corvane_Programmer.ini):
                      (default 62x29)
   --again UNIT       station: program UNIT onto its next SIM although the log has it
                      done (the SIM it was on may take it again); may be given again
+  --pin-file FILE    station: the batch PIN, the first line of FILE, given once to each
+                     SIM that asks for its PIN (never to one that asks for its PUK or
+                     has fewer than 3 tries left); a SIM that refuses it is logged
+                     refused and never tried again; without it such SIMs are refused
+  --pin-off          station: turn the PIN lock off on each SIM the batch PIN unlocked
   --help, -h         show this text
   --version          show the program's version
   --                 the end of the options: a FILE.sim after it may begin with -

@@ -30,6 +30,8 @@ struct Command_Line {
     std::optional<std::string> labels = std::nullopt; // station: the labels' PDF, kept up to date
     Label_Size label_size{};                          // station: the size of one label
     std::vector<std::string> again{}; // station: units to program again although the log has them
+    std::optional<std::string> pin_file{}; // station: the file whose first line is the batch PIN
+    bool pin_off = false; // station: the PIN lock of each SIM the batch PIN unlocked turned off
 };
 
 // The arguments after the program's name; a mistake raises Usage_Error with the reason. --help

@@ -5,6 +5,7 @@
 #include "link/ending_signals.h"
 #include "link/port_names.h"
 #include "model/escaped_text.h"
+#include "station/batch_pin.h"
 #include "station/station.h"
 #include "station/station_labels.h"
 #include "station/station_texts.h"
@@ -57,6 +58,16 @@ Exit_Code run_station(const Command_Line& line, const std::filesystem::path& exe
             err << *why << " with --port.\n";
             return Exit_Code::usage_error;
         }
+    // The PIN is read before anything is sent, and never shown.
+    if (line.pin_file) {
+        try {
+            settings.pin = read_batch_pin(*line.pin_file);
+        } catch (const Error& e) {
+            err << escaped_text(e.what()) << "\nNothing was sent.\n";
+            return Exit_Code::file_error;
+        }
+        settings.pin_off = line.pin_off;
+    }
     Station_Units units = build_station_units(*line.file, *line.units);
     if (!units.problems.empty()) {
         for (const std::string& problem : units.problems)

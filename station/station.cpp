@@ -179,6 +179,12 @@ std::optional<std::string> Station::next_unit() const {
     return std::nullopt;
 }
 
+bool Station::unbound_unit_in_hand() const {
+    const std::lock_guard lock(m_mutex);
+    return std::any_of(m_claimed.begin(), m_claimed.end(),
+                       [](const Station_Unit* unit) { return unit->iccid.empty(); });
+}
+
 void Station::release_unit(Station_Unit* unit) {
     const std::lock_guard lock(m_mutex);
     std::erase(m_claimed, unit);

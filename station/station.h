@@ -92,6 +92,8 @@ public:
     // first (the SIM such a unit was on takes it again).
     Station_Unit* claim_unit(const std::string& iccid);
     void release_unit(Station_Unit* unit);
+    // Whether a unit bound to no SIM is in a lane's hands now.
+    bool unbound_unit_in_hand() const;
     // The name of the unit the next SIM gets when it is bound to no unit.
     std::optional<std::string> next_unit() const;
     // `unit` is programmed onto the next SIM it may go to, although the log has it done; false

@@ -167,7 +167,10 @@ bool Station_Lane::unlocked(Card_Look& card) {
     const std::optional<std::string>& pin = m_station.settings().pin;
     const std::string iccid = card.iccid.value_or("");
     if (!pin) {
-        log(Sim_Result::refused, {}, card, card.code_words);
+        log(Sim_Result::refused, {}, card,
+            card.code == "SIM PIN" ? "The SIM asks for its PIN: give the station the batch PIN, "
+                                     "or unlock the SIM in a phone"
+                                   : card.code_words);
         next_step("Remove the SIM: it asks for its PIN" + for_next_unit());
         return false;
     }
@@ -205,7 +208,9 @@ void Station_Lane::take(Card_Look card) {
         return;
     Station_Unit* unit = m_station.claim_unit(iccid);
     if (!unit) {
-        next_step("Remove the SIM: every unit left is in another modem");
+        next_step(m_station.unbound_unit_in_hand()
+                      ? "Remove the SIM: every unit left is in another modem"
+                      : "Remove the SIM: every unit left is bound to another SIM");
         return;
     }
     const bool done = program(*unit, card);

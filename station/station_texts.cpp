@@ -25,7 +25,7 @@ std::string sim_event_text(const Log_Line& line) {
         text += sim + " holds unit " + line.unit + " already";
         break;
     case Sim_Result::refused:
-        text += sim + " asks for its PIN";
+        text += sim;
         break;
     }
     if (!line.detail.empty() && line.result != Sim_Result::skipped)

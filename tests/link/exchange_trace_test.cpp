@@ -42,3 +42,33 @@ TEST(Tracing_Line, records_time_outs_and_the_bytes_discarded_unread) {
                          "< ERROR\\r\\n",
                      }));
 }
+
+// What carries a PIN (the command, its echo, a note that quotes either) is traced with the PIN
+// as "****"; everything else of the line stays.
+TEST(Tracing_Line, never_shows_a_pin) {
+    std::ostringstream log;
+    Scripted_Exchange s("", 300);
+    Exchange_Trace trace(log);
+    Scripted_Line& line = s.line();
+    Port_Handle traced = traced_port(std::move(s.handle), trace);
+    At_Exchange exchange(traced, s.settings, s.pump, s.pump);
+    s.pump.exchange = &exchange;
+    exchange.now = [&] { return s.pump.clock; };
+    exchange.set_log(&trace);
+
+    line.answer = "AT+CPIN=\"97531\"\r\r\n+CME ERROR: 16\r\n";
+    EXPECT_EQ(exchange.send("AT+CPIN=\"97531\"\r\n").final_line, "+CME ERROR: 16");
+    line.answer = "";
+    EXPECT_EQ(exchange.send("AT+CLCK=\"SC\",0,\"97531\"\r\n").kind, Verdict::Kind::timed_out);
+    line.answer = "AT+CPIN=\"97531\",\"24680\"\r\r\nOK\r\n";
+    exchange.send("AT+CPIN=\"97531\",\"24680\"\r\n"); // its answer may pass for the late one
+
+    const std::string text = log.str();
+    EXPECT_EQ(text.find("97531"), std::string::npos) << text;
+    EXPECT_EQ(text.find("24680"), std::string::npos) << text;
+    for (const char* shown : {"> AT+CPIN=\"****\"\\r\\n", "< AT+CPIN=\"****\"\\r\\r\\n",
+                              "> AT+CLCK=\"SC\",0,\"****\"\\r\\n",
+                              "no answer to AT+CLCK=\"SC\",0,\"****\" within 0.3 s",
+                              "> AT+CPIN=\"****\",\"****\"\\r\\n"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+}

@@ -76,3 +76,35 @@ TEST(Sim_Identity, the_slot_from_the_pin_question) {
         EXPECT_EQ(sim_state_of(verdict, c.lines), c.state) << c.final_line;
     }
 }
+
+TEST(Sim_Identity, the_own_number_and_the_pin_tries_as_phones_give_them) {
+    using Lines = std::vector<std::string>;
+    const std::pair<Lines, std::string> numbers[] = {
+        {{"+CNUM: \"\",\"+34650001000\",145"}, "+34650001000"},
+        {{"+CNUM: \"Me, at work\",\"612345678\",129"}, "612345678"},
+        {{"+CNUM: ,\"+34650001000\",145", "+CNUM: ,\"+34650009999\",145"}, "+34650001000"},
+        {{"+CNUM: \"\",\"\",129"}, ""},
+        {{"+CNUM: \"\",\"61x\",129"}, ""},
+        {{}, ""},
+    };
+    for (const auto& [lines, number] : numbers)
+        EXPECT_EQ(own_number_of(lines), number) << (lines.empty() ? "" : lines[0]);
+    const std::pair<Lines, std::optional<int>> tries[] = {
+        {{"+CPINR: SIM PIN,2,3"}, 2},
+        {{"+CPINR: SIM PUK,10,10", "+CPINR: SIM PIN,3,3"}, 3},
+        {{"+CPINR: \"SIM PIN\",1,3"}, std::nullopt},
+        {{"+CPINR: SIM PIN,x,3"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& [lines, left] : tries)
+        EXPECT_EQ(pin_tries_of(lines), left) << (lines.empty() ? "" : lines[0]);
+    for (const auto& [pin, valid] :
+         std::initializer_list<std::pair<const char*, bool>>{{"1234", true},
+                                                             {"12345678", true},
+                                                             {"123", false},
+                                                             {"123456789", false},
+                                                             {"12a4", false},
+                                                             {"1234\"", false},
+                                                             {"", false}})
+        EXPECT_EQ(is_pin(pin), valid) << pin;
+}

@@ -322,16 +322,97 @@ TEST(Station, a_card_that_asks_for_its_pin_uses_no_unit_and_gets_no_pin) {
     const Station_Run run = batch.run({phone.get()});
     EXPECT_EQ(run.result.code, 0) << run.result.err;
     ASSERT_EQ(run.events.size(), 3u);
-    EXPECT_TRUE(run.events[0].starts_with("refused: SIM " + cards[0].iccid + " asks for its PIN"))
-        << run.events[0];
+    EXPECT_EQ(run.events[0], "refused: SIM " + cards[0].iccid +
+                                 ": The SIM asks for its PIN: give the station the batch PIN, or "
+                                 "unlock the SIM in a phone");
     EXPECT_EQ(run.events[1], "ok: unit Alpha on SIM " + cards[1].iccid);
     EXPECT_EQ(run.events[2], "ok: unit Bravo on SIM " + cards[2].iccid);
     EXPECT_EQ(cards_of(*phone)[0].phonebook, locked_before);
+    EXPECT_EQ(cards_of(*phone)[0].pin_tries, 3);
     ASSERT_EQ(run.log.size(), 4u);
     EXPECT_TRUE(run.log[1].find(",," + cards[0].iccid + ",," + phone->path() + ",refused,") !=
                 std::string::npos)
         << run.log[1];
-    EXPECT_NE(run.log[1].find("never sends a PIN"), std::string::npos) << run.log[1];
+}
+
+// The batch PIN is given once to each card that asks for its PIN, and never where a wrong PIN
+// could block the card: not to one that asks for its PUK, has fewer than three tries left, or
+// refused it before (even in an earlier run). The PIN is in no log line and no output.
+TEST(Station, a_batch_pin_unlocks_the_cards_it_fits_and_never_blocks_one) {
+    const std::string pin = "97531";
+    Batch batch("unit,81\nAlpha,611111111\nBravo,622222222\n");
+    write_bytes(batch.m_dir / "pin.txt", pin + "\r\n");
+    batch.m_extra_args = {"--pin-file", (batch.m_dir / "pin.txt").string(), "--pin-off"};
+    auto cards = tray_of(5);
+    struct Card_Lock {
+        std::string pin;
+        int tries;
+    };
+    const Card_Lock locks[] = {{pin, 3}, {"86420", 3}, {pin, 2}, {pin, 0}, {"", 3}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        cards[i].pin = locks[i].pin;
+        cards[i].pin_tries = locks[i].tries;
+    }
+    auto phone = phone_with(cards);
+
+    const Station_Run run = batch.run({phone.get()});
+    EXPECT_EQ(run.result.code, 0) << run.result.err;
+    const std::string sim = "SIM ";
+    EXPECT_EQ(run.events,
+              (std::vector<std::string>{
+                  "ok: unit Alpha on " + sim + cards[0].iccid,
+                  "refused: " + sim + cards[1].iccid + ": wrong PIN: 2 tries left",
+                  "refused: " + sim + cards[2].iccid +
+                      ": The SIM has only 2 tries of its PIN left: it was not tried, so that it "
+                      "can never be blocked",
+                  "refused: " + sim + cards[3].iccid +
+                      ": The SIM asks for its PUK: it was not tried, unlock it in a phone",
+                  "ok: unit Bravo on " + sim + cards[4].iccid,
+              }));
+    const auto after = cards_of(*phone);
+    const int tries_after[] = {3, 2, 2, 0, 3};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(after[i].pin_tries, tries_after[i]) << "card " << i;
+    EXPECT_FALSE(after[0].pin_lock) << "--pin-off";
+    EXPECT_EQ(numbers_in(after[0].phonebook), with_entries({{81, "611111111"}}));
+    ASSERT_EQ(run.log.size(), 6u);
+    expect_log_line(run.log[1], "Alpha," + cards[0].iccid + "," + cards[0].own_number + "," +
+                                    phone->path() + ",ok,");
+    const std::string log = read_bytes(batch.log());
+    EXPECT_EQ(log.find(pin), std::string::npos);
+    EXPECT_EQ(run.result.out.find(pin), std::string::npos);
+    EXPECT_EQ(run.result.err.find(pin), std::string::npos);
+
+    // The card that refused the PIN comes back in a later run: it is not tried again.
+    write_bytes(batch.m_dir / "units.csv",
+                "unit,81\nAlpha,611111111\nBravo,622222222\nCharlie,633333333\n");
+    auto back = phone_with({after[1], tray_of(1, 5)[0]});
+    const Station_Run again = batch.run({back.get()});
+    EXPECT_EQ(again.result.code, 0) << again.result.err;
+    ASSERT_EQ(again.events.size(), 2u);
+    EXPECT_EQ(again.events[0], "refused: " + sim + cards[1].iccid +
+                                   ": it refused the batch PIN before; not tried again");
+    EXPECT_TRUE(again.events[1].starts_with("ok: unit Charlie on ")) << again.events[1];
+    EXPECT_EQ(cards_of(*back)[0].pin_tries, 2);
+}
+
+// The PIN file is read before anything is sent; what it holds is never shown.
+TEST(Station, a_pin_file_without_a_pin_sends_nothing) {
+    Batch batch("unit,81\nAlpha,611111111\n");
+    auto phone = phone_with(tray_of(1));
+    for (const std::string& text : {std::string("12a45\n"), std::string("123\n"), std::string()}) {
+        write_bytes(batch.m_dir / "pin.txt", text);
+        batch.m_extra_args = {"--pin-file", (batch.m_dir / "pin.txt").string()};
+        const Station_Run run = batch.run({phone.get()});
+        EXPECT_EQ(run.result.code, 5) << text;
+        EXPECT_NE(run.result.err.find("its first line must be the batch PIN"), std::string::npos)
+            << run.result.err;
+        if (!text.empty()) {
+            EXPECT_EQ(run.result.err.find(text.substr(0, 3)), std::string::npos) << run.result.err;
+        }
+        EXPECT_FALSE(fs::exists(batch.log()));
+    }
+    EXPECT_EQ(phone->with_phone([](Simulated_Phone& p) { return p.lines_received(); }), 0u);
 }
 
 TEST(Station, a_restart_skips_the_card_of_a_unit_the_log_has_done) {
