@@ -4,6 +4,8 @@
 #include "app/program.h"
 #include "cli/cli_session.h"
 #include "phone/threaded_phone.h"
+#include "storage/config_file.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QElapsedTimer>
@@ -73,6 +75,8 @@ TEST(One_Reason, the_window_and_the_command_line_say_the_same_and_a_closed_port_
                 << "the settings dialog's words";
         }
 
+        // The window's fields as they stand are a station's template.
+        save_config_file(program.Form1().model().record(), folder.file("template.sim").string());
         program_holder.reset(); // the window lets go of the port
         std::ostringstream out, err;
         Command_Line read;
@@ -82,5 +86,18 @@ TEST(One_Reason, the_window_and_the_command_line_say_the_same_and_a_closed_port_
         run_command(read, folder.path(), out, err, false);
         EXPECT_EQ(err.str(), tooltip + "\n");
         EXPECT_EQ(out.str(), c.status + "\n");
+        if (c.status != "Connection error")
+            continue;
+        // A station's modem on the same port: the same words for its lane.
+        test_support::write_bytes(folder.file("units.csv"), "unit,81\nAlpha,611111111\n");
+        Command_Line station;
+        station.command = "station";
+        station.file = folder.file("template.sim").string();
+        station.units = folder.file("units.csv").string();
+        station.ports = {c.port};
+        station.port = c.port;
+        std::ostringstream station_out, station_err;
+        run_command(station, folder.path(), station_out, station_err, false);
+        EXPECT_NE(station_err.str().find(tooltip + "\n"), std::string::npos) << station_err.str();
     }
 }
