@@ -143,7 +143,7 @@ private:
         });
         port = open_session_port(m_ports, port_name(port_settings), port_settings);
         if (!port.is_open())
-            return report(port_not_open(operation_of(job), port));
+            return report(port_not_open(operation_of(job), port), job);
 
         Sim_Session session(port, port_settings, m_view);
         session.set_log(trace.get());
@@ -152,7 +152,7 @@ private:
             keep_sim_backup(form.model.record(), m_view);
         if (outcome.ok() && job == Sim_Job::read)
             save(form.model.record());
-        const Exit_Code code = report(outcome);
+        const Exit_Code code = report(outcome, job);
         Close_Port(port);
         if (trace && !trace->written())
             m_view.show_error("The trace file " + *m_line.trace + " could not be written in full");
@@ -192,11 +192,11 @@ private:
 
     // The outcome's reason on standard error, and its status text as the last line of output. A
     // verify tells what differs, or that nothing does.
-    Exit_Code report(const Operation_Outcome& outcome) {
+    Exit_Code report(const Operation_Outcome& outcome, Sim_Job job) {
         m_view.clear_progress();
         if (!outcome.reason.empty())
             m_view.show_error(outcome.reason);
-        if (outcome.ok() && m_line.command == "verify")
+        if (outcome.ok() && job == Sim_Job::verify)
             m_out << "SIM matches\n";
         else {
             for (const std::string& line : outcome.differences)
