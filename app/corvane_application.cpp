@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/corvane_application.h"
 
-#include "storage/file_size_limit.h"
-#include "ui/tool_tips.h"
+#include "ui/window_application.h"
 
 #include <exception>
 
 namespace corvane {
 
 Corvane_Application::Corvane_Application(int& argc, char** argv) : QApplication(argc, argv) {
-    fail_writes_beyond_the_file_size_limit();
-    wrap_tool_tips(*this);
+    set_up_window_application(*this);
     // The desktop links the window to its menu entry by these: the window's class on X11 (the
     // entry's StartupWMClass) and the entry's own name on Wayland.
     setApplicationName(QStringLiteral("Corvane_Programmer"));
