@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -186,7 +187,11 @@ void Station_Window::build() {
                                                                 "Units (*.csv)", false)));
     form->addRow("Log:", row(m_log_path, browse_button(m_log_path, "Log", "Logs (*.csv)", true)));
     form->addRow("Ports:", m_ports);
-    form->addRow("", m_backup);
+    // The SIMs' options share a row: the window fits a screen of 480 lines.
+    QBoxLayout* sim_options = pin_row();
+    sim_options->addStretch(1);
+    sim_options->addWidget(m_backup);
+    form->addRow("Batch PIN:", sim_options);
     m_inputs.insert(m_inputs.end(), {m_from_fields, m_from_file, m_template_path, m_units_path,
                                      m_log_path, m_ports, m_backup});
 
@@ -296,6 +301,13 @@ void Station_Window::showEvent(QShowEvent* event) {
     }
 }
 
+// Closed by any way (Escape too), not minimised: the PIN is forgotten.
+void Station_Window::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous())
+        forget_pin();
+    QDialog::hideEvent(event);
+}
+
 void Station_Window::browse(QLineEdit& path, const QString& title, const QString& filter,
                             bool save) {
     QFileDialog dialog(this, title, path.text(), filter);
@@ -322,6 +334,7 @@ std::vector<std::string> Station_Window::port_names() const {
 void Station_Window::set_running(bool running) {
     for (QWidget* input : m_inputs)
         input->setEnabled(!running);
+    enable_pin_off();
     m_stop->setEnabled(running);
 }
 
@@ -336,6 +349,9 @@ void Station_Window::show_state(std::size_t unit, Unit_State state, const std::s
         return;
     m_units->item(row, state_column)->setText(unit_state_word(state));
     m_units->item(row, detail_column)->setText(text_of(detail));
+    // A unit on its way to another SIM has not that SIM's number yet, and no longer the last one's.
+    if (state != Unit_State::done)
+        m_units->item(row, number_column)->setText({});
 }
 
 void Station_Window::show_lane(const std::string& port, const QString& now,
@@ -428,6 +444,8 @@ void Station_Window::run_batch() {
     const std::vector<std::string> ports = port_names();
     if (ports.empty())
         return refuse({"Name the port of at least one modem."});
+    if (const auto problem = pin_problem())
+        return refuse({*problem});
     // Kept before the units are looked at: a batch refused for its units file starts from the
     // same choices once the file is mended.
     if (m_services.keep_choices) {
@@ -481,8 +499,9 @@ void Station_Window::run_batch() {
     settings.ports = ports;
     settings.port_settings = m_services.settings();
     settings.backup = m_backup->isChecked();
+    take_pin(settings);
     View view(*this);
-    Station station(std::move(units), *log, view, m_services.ports, settings);
+    Station station(std::move(units), *log, view, m_services.ports, std::move(settings));
     for (const std::string& name : std::exchange(m_again_next, {}))
         if (!station.program_again(name))
             add_event(text_of("Unit " + name + " is no longer in the units file"));

@@ -31,6 +31,7 @@ class QTableWidget;
 namespace corvane {
 
 class Station;
+struct Station_Settings;
 
 // The programming station in a window: the template (the main window's fields or a file), the
 // units file, the log and the ports; a table of the units with their state, a large line that
@@ -83,6 +84,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     class View;
@@ -91,6 +93,11 @@ private:
     void add_label_buttons(QBoxLayout& buttons);
     std::vector<Unit_Label> logged_labels(); // empty, with the reason shown, when there are none
     void run_batch();
+    QBoxLayout* pin_row();
+    std::optional<QString> pin_problem() const;
+    void take_pin(Station_Settings& settings) const;
+    void enable_pin_off();
+    void forget_pin();
     void set_running(bool running);
     void add_event(const QString& text);
     void show_state(std::size_t unit, Unit_State state, const std::string& detail);
@@ -115,6 +122,8 @@ private:
     QLineEdit* m_log_path = nullptr;
     QLineEdit* m_ports = nullptr;
     QCheckBox* m_backup = nullptr;
+    QLineEdit* m_pin = nullptr; // the batch PIN, only while the window is open
+    QCheckBox* m_pin_off = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_stop = nullptr;
     QLabel* m_next_step = nullptr;

@@ -4,6 +4,7 @@
 #include "phone/threaded_phone.h"
 #include "storage/station_choices.h"
 #include "tests/support/phonebooks.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/station_window.h"
 
@@ -70,6 +71,7 @@ struct Station_Fixture {
         for (int i = 0; i < card_count; ++i) {
             Sim_Card card;
             card.iccid = made_up_iccid(static_cast<std::size_t>(i));
+            card.own_number = "+3460000000" + std::to_string(i);
             cards.push_back(card);
         }
         phone.with_phone([&](Simulated_Phone& p) { p.load_tray(cards); });
@@ -297,6 +299,8 @@ TEST(Station_Window, program_again_puts_a_done_unit_on_the_next_sim_with_the_bat
     installer.start(20);
     QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
     ASSERT_EQ(column(*station, 1), (std::vector<std::string>{"done", "done"}));
+    EXPECT_EQ(column(*station, 3),
+              (std::vector<std::string>{fixture.cards[0].own_number, fixture.cards[1].own_number}));
 
     auto* again = control<QPushButton>(*station, "program_again");
     EXPECT_FALSE(again->isEnabled()) << "no unit chosen";
@@ -317,6 +321,9 @@ TEST(Station_Window, program_again_puts_a_done_unit_on_the_next_sim_with_the_bat
                   "units done (1 before this run)"}));
     EXPECT_EQ(column(*station, 1), (std::vector<std::string>{"done", "done"}));
     EXPECT_EQ(column(*station, 2), (std::vector<std::string>{cards[2].iccid, cards[1].iccid}));
+    // Alpha's number is its new SIM's, Bravo's comes from the log.
+    EXPECT_EQ(column(*station, 3),
+              (std::vector<std::string>{cards[2].own_number, cards[1].own_number}));
     auto* lanes = control<QTableWidget>(*station, "lanes");
     ASSERT_EQ(lanes->rowCount(), 1);
     EXPECT_EQ(lanes->item(0, 0)->text().toStdString(), fixture.phone.path());
@@ -324,4 +331,112 @@ TEST(Station_Window, program_again_puts_a_done_unit_on_the_next_sim_with_the_bat
     EXPECT_EQ(control<QLabel>(*station, "batch")->text().toStdString(), "2 of 2 done");
     EXPECT_EQ(control<QLabel>(*station, "log_in_use")->text().toStdString(),
               "Log: " + fixture.window.folder.file("units-log.csv").string());
+}
+
+// Programmed again while the batch runs, onto a SIM that tells no number of its own: the unit's
+// row no longer shows the number of the SIM it was on.
+TEST(Station_Window, a_unit_programmed_again_while_running_loses_its_last_sim_s_number) {
+    Station_Fixture fixture("unit,81\nAlpha,611111111\nBravo,622222222\n", 3);
+    fixture.cards[1].own_number.clear();
+    fixture.phone.with_phone([&](Simulated_Phone& p) { p.load_tray(fixture.cards); });
+    Station_Window* station = fixture.station();
+    ASSERT_NE(station, nullptr);
+    QTimer installer;
+    std::string last_step;
+    bool asked_again = false;
+    QObject::connect(&installer, &QTimer::timeout, [&] {
+        const std::string step = next_step(*station);
+        if (step == std::exchange(last_step, step) || !step.starts_with("Remove the SIM"))
+            return;
+        if (!std::exchange(asked_again, true)) {
+            control<QTableWidget>(*station, "units")->selectRow(0);
+            QTest::mouseClick(control<QPushButton>(*station, "program_again"), Qt::LeftButton);
+        }
+        fixture.phone.with_phone([](Simulated_Phone& p) { p.put_next_sim_in(); });
+    });
+    installer.start(20);
+    QTest::mouseClick(control<QPushButton>(*station, "start"), Qt::LeftButton);
+    installer.stop();
+
+    const auto& cards = fixture.cards;
+    EXPECT_EQ(column(*station, 2), (std::vector<std::string>{cards[1].iccid, cards[2].iccid}));
+    EXPECT_EQ(column(*station, 3), (std::vector<std::string>{"", cards[2].own_number}));
+}
+
+// The batch PIN typed into its masked box: one that is no PIN is refused before anything is sent,
+// and never quoted; a card that asks for its PIN gets it (and its lock turned off when asked),
+// its unit and its number show, and the PIN is in no file afterwards. Closing the window forgets
+// it.
+TEST(Station_Window, a_batch_pin_typed_in_the_window_unlocks_a_card_and_is_kept_nowhere) {
+    const std::string pin = "97531";
+    Station_Fixture fixture("unit,81\nAlpha,611111111\n");
+    fixture.cards[1].pin = pin;
+    // The slot starts empty, so the installer sees the running batch before the locked card goes
+    // in.
+    fixture.phone.with_phone([&](Simulated_Phone& p) {
+        p.load_tray(fixture.cards);
+        p.take_sim_out();
+    });
+    Station_Window* station = fixture.station();
+    ASSERT_NE(station, nullptr);
+    auto* box = control<QLineEdit>(*station, "batch_pin");
+    auto* pin_off = control<QCheckBox>(*station, "pin_off");
+    auto* start = control<QPushButton>(*station, "start");
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(box->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(pin_off->isEnabled()) << "no PIN typed";
+
+    for (const QString typed : {"123", "123456789", "12a4", "1234 ", "１２３４"}) {
+        box->setText(typed);
+        QTest::mouseClick(start, Qt::LeftButton);
+        EXPECT_EQ(events(*station), (std::vector<std::string>{
+                                        "The batch PIN must be 4 to 8 digits and nothing else."}))
+            << typed.toStdString();
+        EXPECT_EQ(next_step(*station), "Nothing was sent: correct the batch and start again");
+    }
+    EXPECT_EQ(fixture.phone.with_phone([](Simulated_Phone& p) { return p.bytes_received(); }), 0u);
+
+    box->clear();
+    QTest::keyClicks(box, QString::fromStdString(pin));
+    ASSERT_TRUE(pin_off->isEnabled());
+    click_button(pin_off);
+    ASSERT_TRUE(pin_off->isChecked());
+    bool pin_inputs_enabled_while_running = true;
+    QTimer installer;
+    QObject::connect(&installer, &QTimer::timeout, [&] {
+        if (!next_step(*station).starts_with("Insert the next SIM"))
+            return;
+        installer.stop();
+        pin_inputs_enabled_while_running = box->isEnabled() || pin_off->isEnabled();
+        fixture.phone.with_phone([](Simulated_Phone& p) { p.put_next_sim_in(); });
+    });
+    installer.start(20);
+    QTest::mouseClick(start, Qt::LeftButton);
+    installer.stop();
+
+    EXPECT_FALSE(pin_inputs_enabled_while_running);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(column(*station, 1), (std::vector<std::string>{"done"})) << next_step(*station);
+    EXPECT_EQ(column(*station, 2), (std::vector<std::string>{fixture.cards[1].iccid}));
+    EXPECT_EQ(column(*station, 3), (std::vector<std::string>{fixture.cards[1].own_number}));
+    const auto tray = fixture.phone.with_phone([](Simulated_Phone& p) { return p.tray(); });
+    EXPECT_FALSE(tray[1].pin_lock);
+    EXPECT_EQ(tray[1].pin_tries, 3);
+    for (const std::string& event : events(*station))
+        EXPECT_EQ(event.find(pin), std::string::npos) << event;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fixture.window.folder.path()))
+        if (entry.is_regular_file()) {
+            ++files;
+            EXPECT_EQ(read_bytes(entry.path()).find(pin), std::string::npos) << entry.path();
+        }
+    EXPECT_GE(files, 3) << "the units file, the log and the settings file";
+
+    station->close();
+    EXPECT_EQ(box->text(), "");
+    // Nor is it left in the box's undo history, which a box that shows its text would give back.
+    box->setEchoMode(QLineEdit::Normal);
+    box->undo();
+    EXPECT_EQ(box->text(), "");
+    EXPECT_FALSE(pin_off->isChecked());
 }
