@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A station with --labels rewrites its labels' PDF after every unit logged ok, in the lane that
-// logged it: the time of one rewrite, for a batch with a given number of units done, and the
-// file's size. Median of a few rewrites each.
+// A station with --labels rewrites its labels' PDF after every unit logged ok, beside its lanes:
+// the time of one rewrite, for a batch with a given number of units done, and the file's size.
+// "whole": every label worked out afresh (the first write, or a PDF saved from the window);
+// "rewrite": after one more unit, the others' parts kept from the write before, as the station
+// does. Median of a few writes each.
 //   labels_bench [UNITS...]   (default: 1 100 1000)
 
 #include "station/unit_labels.h"
@@ -19,17 +21,26 @@
 
 using namespace corvane;
 
+namespace {
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     std::vector<std::size_t> counts;
     for (int i = 1; i < argc; ++i)
-        counts.push_back(std::strtoul(argv[i], nullptr, 10));
+        counts.push_back(std::max<std::size_t>(1, std::strtoul(argv[i], nullptr, 10)));
     if (counts.empty())
         counts = {1, 100, 1000};
     const test_support::Temp_Folder folder;
-    std::printf("units  rewrite (median ms)  per label (ms)  file (KiB)\n");
+    std::printf("units  whole (median ms)  rewrite (median ms)  per label (ms)  file (KiB)\n");
     for (std::size_t count : counts) {
         std::vector<Unit_Label> labels;
         for (std::size_t i = 0; i < count; ++i) {
@@ -38,18 +49,26 @@ int main(int argc, char** argv) {
                               "+34600" + std::string(6 - n.size() % 7, '0') + n, "2026-12-18"});
         }
         const int runs = count >= 1000 ? 3 : 7;
-        std::vector<double> times;
-        for (int run = 0; run < runs; ++run) {
+        const auto timed = [](const auto& write) {
             const auto start = std::chrono::steady_clock::now();
-            write_labels(folder / "labels.pdf", labels, {});
-            times.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
+            write();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                             start)
+                .count();
+        };
+        const std::vector<Unit_Label> before(labels.begin(), labels.end() - 1);
+        std::vector<double> wholes, rewrites;
+        for (int run = 0; run < runs; ++run) {
+            wholes.push_back(timed([&] { write_labels(folder / "labels.pdf", labels, {}); }));
+            Label_Cache cache;
+            write_labels(folder / "labels.pdf", before, {}, &cache);
+            rewrites.push_back(
+                timed([&] { write_labels(folder / "labels.pdf", labels, {}, &cache); }));
         }
-        std::sort(times.begin(), times.end());
-        const double median = times[times.size() / 2];
-        std::printf("%5zu  %19.1f  %14.2f  %10.0f\n", count, median,
-                    median / static_cast<double>(count),
+        const double whole = median(wholes);
+        const double rewrite = median(rewrites);
+        std::printf("%5zu  %17.1f  %19.1f  %14.2f  %10.0f\n", count, whole, rewrite,
+                    rewrite / static_cast<double>(count),
                     static_cast<double>(std::filesystem::file_size(folder / "labels.pdf")) / 1024);
     }
 }

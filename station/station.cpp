@@ -3,6 +3,7 @@
 
 #include "link/qt_event_pump.h"
 #include "model/error.h"
+#include "station/repeated_job.h"
 #include "station/station_lane.h"
 #include "station/station_texts.h"
 
@@ -54,7 +55,14 @@ Station_Summary Station::run() {
         return batch_count();
     }();
     show([&](Station_View& view) { view.batch_started(count, next); });
-    keep_labels([](Station_Labels& labels) { labels.write(); });
+    const auto write_labels = [this] {
+        keep_labels([](Station_Labels& labels) { labels.write(); });
+    };
+    write_labels();
+    // After each unit the labels are rewritten beside the lanes, which go on to their next SIM
+    // meanwhile; units logged during a rewrite are in the next one.
+    if (m_settings.labels)
+        m_labels_rewrite = std::make_unique<Repeated_Job>(write_labels);
     std::vector<std::unique_ptr<Station_Lane>> lanes;
     std::vector<std::unique_ptr<QThread>> threads;
     // A batch the log has done already needs no modem.
@@ -73,6 +81,8 @@ Station_Summary Station::run() {
         pump.wait_for_events_at_most(std::chrono::milliseconds(50));
     for (auto& thread : threads)
         thread->wait();
+    // The labels on the disk have every unit before the station ends.
+    m_labels_rewrite.reset();
     const std::lock_guard lock(m_mutex);
     m_summary.units_left = static_cast<std::size_t>(
         std::count_if(m_units.units.begin(), m_units.units.end(),
@@ -218,8 +228,10 @@ void Station::record(const Log_Line& line) {
         }
     }
     show([&](Station_View& view) { view.sim_logged(line); });
-    if (line.result == Sim_Result::ok)
-        keep_labels([&](Station_Labels& labels) { labels.add(line); });
+    if (line.result == Sim_Result::ok && m_settings.labels) {
+        m_settings.labels->take(line);
+        m_labels_rewrite->ask();
+    }
     const auto unit = m_index.find(line.unit);
     if (line.result == Sim_Result::ok && !line.number.empty() && unit != m_index.end())
         show([&](Station_View& view) { view.unit_number(unit->second, line.number); });
@@ -232,7 +244,7 @@ void Station::keep_labels(const std::function<void(Station_Labels&)>& change) {
     std::string problem;
     try {
         change(*m_settings.labels);
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         problem = e.what();
     }
     {

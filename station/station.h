@@ -22,6 +22,8 @@
 
 namespace corvane {
 
+class Repeated_Job;
+
 struct Station_Settings {
     std::vector<std::string> ports; // one lane for each modem, taken as given
     Port_Settings port_settings;    // baud rate, parity, answer limit
@@ -137,6 +139,7 @@ private:
     std::size_t m_lanes_in_use = 0;
     Station_Summary m_summary;
     std::mutex m_view_mutex;
+    std::unique_ptr<Repeated_Job> m_labels_rewrite; // while run() runs, with labels
 };
 
 } // namespace corvane

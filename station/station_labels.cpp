@@ -86,25 +86,28 @@ Station_Labels::Station_Labels(std::filesystem::path file, Label_Size size,
     : m_file(std::move(file)), m_size(size), m_labels(std::move(earlier)) {}
 
 void Station_Labels::write() {
-    const std::lock_guard lock(m_mutex);
-    write_held();
+    // One write at a time, each of the labels as they were when it began: the last one to end
+    // has the newest.
+    const std::lock_guard writing(m_write_mutex);
+    const std::vector<Unit_Label> now = labels();
+    if (!now.empty())
+        write_labels(m_file, now, m_size, &m_cache);
 }
 
-void Station_Labels::add(const Log_Line& line) {
+void Station_Labels::take(const Log_Line& line) {
     const std::lock_guard lock(m_mutex);
     std::erase_if(m_labels, [&](const Unit_Label& label) { return label.unit == line.unit; });
     m_labels.push_back(label_of(line));
-    write_held();
+}
+
+void Station_Labels::add(const Log_Line& line) {
+    take(line);
+    write();
 }
 
 std::vector<Unit_Label> Station_Labels::labels() const {
     const std::lock_guard lock(m_mutex);
     return m_labels;
-}
-
-void Station_Labels::write_held() {
-    if (!m_labels.empty())
-        write_labels(m_file, m_labels, m_size);
 }
 
 } // namespace corvane

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 namespace corvane {
 
@@ -57,9 +59,13 @@ Code_Matrix code_matrix(const std::string& text) {
     return matrix;
 }
 
-// The code in `box`, its quiet zone included, as a picture of one pixel a module: a few hundred
-// bytes in the PDF, drawn without smoothing, so that every module stays a sharp square.
-void paint_code(QPainter& painter, const Code_Matrix& matrix, const QRectF& box) {
+// The code with its quiet zone as a picture of one pixel a module: a few hundred bytes in the PDF,
+// drawn without smoothing, so that every module stays a sharp square. Null when the text does not
+// fit a code.
+QImage code_picture(const std::string& text) {
+    const Code_Matrix matrix = code_matrix(text);
+    if (matrix.width == 0)
+        return {};
     const int side = matrix.width + 2 * quiet_zone;
     QImage code(side, side, QImage::Format_Mono);
     code.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
@@ -68,10 +74,7 @@ void paint_code(QPainter& painter, const Code_Matrix& matrix, const QRectF& box)
         for (int column = 0; column < matrix.width; ++column)
             if (matrix.dark[static_cast<std::size_t>(row * matrix.width + column)])
                 code.setPixel(quiet_zone + column, quiet_zone + row, 1);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(box, code);
-    painter.restore();
+    return code;
 }
 
 QFont label_font(double pixels, bool bold) {
@@ -102,12 +105,27 @@ Text_Line fitted(QPaintDevice* device, const QString& text, double pixels, doubl
     return {font, QFontMetricsF(font, device).elidedText(text, Qt::ElideRight, width)};
 }
 
-class Label_Painter {
-public:
-    Label_Painter(QPainter& painter, double dots_per_mm, Label_Size size)
-        : m_painter(painter), m_mm(dots_per_mm), m_size(size) {}
+// A line of text where it stands on the label.
+struct Placed_Text {
+    QFont font;
+    QString text;
+    QPointF baseline;
+};
 
-    void paint(const Unit_Label& label) {
+// What a label's painting works out before it draws: the code's picture and where it goes, and
+// the lines of text fitted to the label.
+struct Label_Parts {
+    QImage code;
+    QRectF code_box;
+    std::vector<Placed_Text> lines;
+};
+
+class Label_Layout {
+public:
+    Label_Layout(QPaintDevice* device, double dots_per_mm, Label_Size size)
+        : m_device(device), m_mm(dots_per_mm), m_size(size) {}
+
+    Label_Parts parts(const Unit_Label& label) const {
         const double width = m_size.width * m_mm;
         const double height = m_size.height * m_mm;
         const double margin = margin_mm * m_mm;
@@ -120,49 +138,73 @@ public:
         const QRectF text_box =
             upright ? QRectF(margin, side, width - 2 * margin, height - side - margin)
                     : QRectF(side, margin, width - side - margin, height - 2 * margin);
-        const Code_Matrix matrix = code_matrix(label_code_text(label));
-        if (matrix.width > 0)
-            paint_code(m_painter, matrix, code_box.adjusted(margin, margin, -margin, -margin));
-        paint_text(label, text_box);
+        return {code_picture(label_code_text(label)),
+                code_box.adjusted(margin, margin, -margin, -margin), text_lines(label, text_box)};
     }
 
 private:
     // The name, then the ICCID, the number and the date, as a block in the middle of `box`.
-    void paint_text(const Unit_Label& label, const QRectF& box) {
+    std::vector<Placed_Text> text_lines(const Unit_Label& label, const QRectF& box) const {
         QStringList details{QString::fromUtf8(label.iccid)};
         if (!label.number.empty())
             details << QString::fromUtf8(label.number);
         details << QString::fromUtf8(label.date);
         // The name twice as high as a line of details, the details at most 3 mm high.
         const double line = std::min(3.0 * m_mm, box.height() / (details.size() + 3));
-        QPaintDevice* device = m_painter.device();
         std::vector<Text_Line> lines{
-            fitted(device, QString::fromUtf8(label.unit), 2 * line, box.width(), true)};
+            fitted(m_device, QString::fromUtf8(label.unit), 2 * line, box.width(), true)};
         for (const QString& detail : details)
-            lines.push_back(fitted(device, detail, line, box.width(), false));
+            lines.push_back(fitted(m_device, detail, line, box.width(), false));
         const double gap = 0.25 * line;
         double height = -gap;
         for (const Text_Line& text : lines)
-            height += QFontMetricsF(text.font, device).height() + gap;
+            height += QFontMetricsF(text.font, m_device).height() + gap;
         double y = box.top() + std::max(0.0, (box.height() - height) / 2);
-        m_painter.setPen(Qt::black);
+        std::vector<Placed_Text> placed;
         for (const Text_Line& text : lines) {
-            const QFontMetricsF metrics(text.font, device);
-            m_painter.setFont(text.font);
-            m_painter.drawText(QPointF(box.left(), y + metrics.ascent()), text.text);
+            const QFontMetricsF metrics(text.font, m_device);
+            placed.push_back({text.font, text.text, QPointF(box.left(), y + metrics.ascent())});
             y += metrics.height() + gap;
         }
+        return placed;
     }
 
-    QPainter& m_painter;
+    QPaintDevice* m_device;
     double m_mm;
     Label_Size m_size;
 };
 
+void paint_parts(QPainter& painter, const Label_Parts& parts) {
+    if (!parts.code.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(parts.code_box, parts.code);
+        painter.restore();
+    }
+    painter.setPen(Qt::black);
+    for (const Placed_Text& line : parts.lines) {
+        painter.setFont(line.font);
+        painter.drawText(line.baseline, line.text);
+    }
+}
+
+std::string key_of(const Unit_Label& label) {
+    return label.unit + '\0' + label.iccid + '\0' + label.number + '\0' + label.date;
+}
+
 } // namespace
 
-bool paint_labels(QPagedPaintDevice& device, const std::vector<Unit_Label>& labels,
-                  Label_Size size) {
+struct Label_Cache::Parts {
+    double dots_per_mm = 0;
+    Label_Size size;
+    std::unordered_map<std::string, Label_Parts> by_label;
+};
+
+Label_Cache::Label_Cache() : m_parts(std::make_unique<Parts>()) {}
+Label_Cache::~Label_Cache() = default;
+
+bool paint_labels(QPagedPaintDevice& device, const std::vector<Unit_Label>& labels, Label_Size size,
+                  Label_Cache* cache) {
     const QPageSize page(QSizeF(size.width, size.height), QPageSize::Millimeter, QString(),
                          QPageSize::ExactMatch);
     device.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -172,16 +214,38 @@ bool paint_labels(QPagedPaintDevice& device, const std::vector<Unit_Label>& labe
     if (!painter.begin(&device))
         return false;
     painter.setRenderHint(QPainter::Antialiasing, false);
-    Label_Painter label_painter(painter, device.logicalDpiX() / 25.4, size);
+    const double dots_per_mm = device.logicalDpiX() / 25.4;
+    const Label_Layout layout(&device, dots_per_mm, size);
+    // Parts worked out for another size or resolution fit nothing here; those of labels no
+    // longer painted are let go.
+    Label_Cache::Parts kept{dots_per_mm, size, {}};
+    Label_Cache::Parts* earlier = cache ? cache->m_parts.get() : nullptr;
+    if (earlier && (earlier->dots_per_mm != dots_per_mm || earlier->size != size))
+        earlier->by_label.clear();
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (i > 0 && !device.newPage())
             return false;
-        label_painter.paint(labels[i]);
+        if (!cache) {
+            paint_parts(painter, layout.parts(labels[i]));
+            continue;
+        }
+        const std::string key = key_of(labels[i]);
+        auto found = kept.by_label.find(key);
+        if (found == kept.by_label.end()) {
+            const auto before = earlier->by_label.find(key);
+            found = kept.by_label
+                        .emplace(key, before != earlier->by_label.end() ? std::move(before->second)
+                                                                        : layout.parts(labels[i]))
+                        .first;
+        }
+        paint_parts(painter, found->second);
     }
+    if (cache)
+        *cache->m_parts = std::move(kept);
     return painter.end();
 }
 
-QByteArray labels_pdf(const std::vector<Unit_Label>& labels, Label_Size size) {
+QByteArray labels_pdf(const std::vector<Unit_Label>& labels, Label_Size size, Label_Cache* cache) {
     // Without it the first font asked for ends the program.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw Error("labels need the program's fonts, which are not loaded");
@@ -193,15 +257,15 @@ QByteArray labels_pdf(const std::vector<Unit_Label>& labels, Label_Size size) {
         writer.setResolution(600);
         writer.setTitle(QStringLiteral("Unit labels"));
         writer.setCreator(QStringLiteral("Corvane Programmer"));
-        if (!paint_labels(writer, labels, size))
+        if (!paint_labels(writer, labels, size, cache))
             throw Error("the labels could not be drawn");
     }
     return bytes;
 }
 
 void write_labels(const std::filesystem::path& file, const std::vector<Unit_Label>& labels,
-                  Label_Size size) {
-    const QByteArray bytes = labels_pdf(labels, size);
+                  Label_Size size, Label_Cache* cache) {
+    const QByteArray bytes = labels_pdf(labels, size, cache);
     try {
         replace_file(file,
                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
