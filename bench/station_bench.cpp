@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The programming station on one and on four simulated modems at 115200 baud, each with a tray of
-// SIM cards: per unit, the time of its write and read-back against the floor of their commands
-// (the bytes on the wire, 10 bits a byte, plus the phone's turnaround of each command: no program
-// can be faster), and the time from a SIM's insertion to the first command written to it; and
-// the units per hour of the station. An installer stands at each modem: when a SIM is logged it
-// takes it out at once and puts the next card in after a pause of 0 to 1 s (the same pauses for
-// every modem), so a new SIM comes at any moment of the station's polling.
+// SIM cards that know their own numbers, and its labels kept in a PDF: per unit, the lane's time
+// from its first write command until it is done with the unit (the read-back, the log line and
+// the labels' rewrite asked for), against the floor of its commands (the bytes on the wire, 10
+// bits a byte, plus the phone's turnaround of each command: no program can be faster), and the
+// time from a SIM's insertion to the first command written to it (the card's state, ICCID and own
+// number asked on the way); and the units per hour of the station. An installer stands at each
+// modem: when a SIM is logged it takes it out at once and puts the next card in after a pause of 0
+// to 1 s (the same pauses for every modem), so a new SIM comes at any moment of the station's
+// polling.
 //   station_bench [UNITS_PER_MODEM]
 
 #include "phone/threaded_phone.h"
@@ -13,7 +16,7 @@
 #include "tests/support/phonebooks.h"
 #include "tests/support/temp_folder.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -75,10 +78,18 @@ public:
 
     void unit_changed(std::size_t, Unit_State, const std::string&) override {}
     void next_step(const std::string& port, const std::string& text) override {
-        if (!text.starts_with("Writing unit "))
-            return;
         Modem& modem = *m_modems.at(port);
         const auto now = Clock::now();
+        // The lane is done with the unit: what follows its log line (the labels) is in its time.
+        if (text.starts_with("Remove the SIM: unit ")) {
+            const std::lock_guard lock(modem.mutex);
+            if (!modem.units.empty())
+                modem.units.back().wall_ms =
+                    duration<double, std::milli>(now - modem.writing_since).count();
+            return;
+        }
+        if (!text.starts_with("Writing unit "))
+            return;
         modem.at_writing = modem.counters();
         const std::lock_guard lock(modem.mutex);
         modem.writing_since = now;
@@ -90,7 +101,6 @@ public:
     void progress(const std::string&, const std::string&, int) override {}
     void sim_logged(const Log_Line& line) override {
         Modem& modem = *m_modems.at(line.port);
-        const auto now = Clock::now();
         const Modem::Counters now_at = modem.counters();
         const Modem::Counters& then = modem.at_writing;
         const double byte_ms = 10e3 / baud;
@@ -106,8 +116,6 @@ public:
         if (line.result != Sim_Result::ok)
             std::printf("  %s: %s %s\n", line.port.c_str(), result_word(line.result).c_str(),
                         line.detail.c_str());
-        modem.units.back().wall_ms =
-            duration<double, std::milli>(now - modem.writing_since).count();
         modem.units.back().floor_ms = floor;
         ++modem.logged;
         modem.changed.notify_all();
@@ -170,6 +178,7 @@ Run_Figures run_station(int modem_count, int units_per_modem) {
             const int n = m * units_per_modem + i;
             Sim_Card card;
             card.iccid = made_up_iccid(static_cast<std::size_t>(n));
+            card.own_number = "+3460" + std::to_string(1000000 + n);
             cards.push_back(std::move(card));
             units_text += "U" + std::to_string(n) + ",6" + std::to_string(10000000 + n) + "\n";
         }
@@ -183,6 +192,8 @@ Run_Figures run_station(int modem_count, int units_per_modem) {
     }
 
     Temp_Folder folder;
+    settings.labels = std::make_shared<Station_Labels>(folder.path() / "labels.pdf", Label_Size{},
+                                                       std::vector<Unit_Label>{});
     Station_Units units =
         build_station_units(template_texts("the template", template_entries), "units", units_text);
     for (const std::string& problem : units.problems)
@@ -228,7 +239,10 @@ double largest(const std::vector<double>& values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    // The labels need fonts, so an application with a graphical platform: the offscreen one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int units_per_modem = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
     std::printf("%-7s %6s %10s %10s %13s %13s %11s %10s\n", "modems", "units", "wall ms",
@@ -254,7 +268,9 @@ int main(int argc, char** argv) {
             std::printf("  (%.2f x one modem)", per_hour / one_lane);
         std::printf("\n");
     }
-    std::printf("(wall and floor: a unit's write and read-back, the median unit; notice: from a "
-                "SIM's insertion to its first write command; installer's pauses 0-1 s)\n");
+    std::printf("(wall: from a unit's first write command until its lane is done with it, the "
+                "labels' rewrite asked for; floor: its write and read-back on the wire; the median "
+                "unit; notice: from a SIM's insertion to its first write command; installer's "
+                "pauses 0-1 s)\n");
     return 0;
 }
