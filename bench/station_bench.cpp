@@ -9,7 +9,8 @@
 // modem: when a SIM is logged it takes it out at once and puts the next card in after a pause of 0
 // to 1 s (the same pauses for every modem), so a new SIM comes at any moment of the station's
 // polling.
-//   station_bench [UNITS_PER_MODEM]
+// The labels may begin with those of earlier units, as from a log with that many units done.
+//   station_bench [UNITS_PER_MODEM] [--no-labels | --labels-done N]
 
 #include "phone/threaded_phone.h"
 #include "station/station.h"
@@ -156,7 +157,9 @@ struct Run_Figures {
     int programmed = 0;
 };
 
-Run_Figures run_station(int modem_count, int units_per_modem) {
+// `labels_done`: the labels of earlier units the labels file begins with; none: no labels.
+Run_Figures run_station(int modem_count, int units_per_modem,
+                        std::optional<std::size_t> labels_done) {
     std::mt19937 random(17);
     std::vector<milliseconds> pauses;
     for (int i = 0; i < units_per_modem; ++i)
@@ -192,8 +195,14 @@ Run_Figures run_station(int modem_count, int units_per_modem) {
     }
 
     Temp_Folder folder;
-    settings.labels = std::make_shared<Station_Labels>(folder.path() / "labels.pdf", Label_Size{},
-                                                       std::vector<Unit_Label>{});
+    if (labels_done) {
+        std::vector<Unit_Label> earlier;
+        for (std::size_t n = 0; n < *labels_done; ++n)
+            earlier.push_back({"E" + std::to_string(n), made_up_iccid(100000 + n),
+                               "+3469" + std::to_string(1000000 + n), "2026-12-18"});
+        settings.labels = std::make_shared<Station_Labels>(folder.path() / "labels.pdf",
+                                                           Label_Size{}, std::move(earlier));
+    }
     Station_Units units =
         build_station_units(template_texts("the template", template_entries), "units", units_text);
     for (const std::string& problem : units.problems)
@@ -244,12 +253,23 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int units_per_modem = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
+    int units_per_modem = 6;
+    bool labels = true;
+    std::size_t labels_done = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--no-labels")
+            labels = false;
+        else if (std::string(argv[i]) == "--labels-done" && i + 1 < argc)
+            labels_done = std::strtoul(argv[++i], nullptr, 10);
+        else
+            units_per_modem = std::max(2, std::atoi(argv[i]));
+    }
     std::printf("%-7s %6s %10s %10s %13s %13s %11s %10s\n", "modems", "units", "wall ms",
                 "floor ms", "ratio med/max", "notice ms", "notice max", "units/h");
     double one_lane = 0;
     for (int modems : {1, 4}) {
-        const Run_Figures run = run_station(modems, units_per_modem);
+        const Run_Figures run = run_station(modems, units_per_modem,
+                                            labels ? std::optional(labels_done) : std::nullopt);
         std::vector<double> walls, floors, ratios, notices;
         for (const Unit_Figures& unit : run.units) {
             walls.push_back(unit.wall_ms);
