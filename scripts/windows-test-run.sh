@@ -115,6 +115,22 @@ corvane 4 "a busy port is refused" read --port COM11 "$sim"
 check "the busy port's reason" 1 "$(grep -c '^COM11: in use by another program' "$work/err.txt" || true)"
 wait "$holder" || true
 
+# A station log from before the own number was logged gets its number column in place, while the
+# station holds it locked through its own handle; a batch that log has done needs no modem.
+printf 'unit,81\nU1,612345678\n' >"$work/units.csv"
+printf 'time,unit,iccid,port,result,detail\n2026-12-17T10:00:00Z,U1,89990000000000000011,COM8,ok,\n' \
+    >"$work/units-log.csv"
+windows_path() { cygpath -w "$1" 2>/dev/null || echo "Z:${1//\//\\}"; }
+corvane 0 "a station whose old log has every unit done" station "$sim" \
+    --units "$(windows_path "$work/units.csv")" --log "$(windows_path "$work/units-log.csv")" \
+    --port COM8
+header=$(sed -n 1p "$work/units-log.csv" | tr -d '\r')
+check "the old log has its number column" "time,unit,iccid,number,port,result,detail" "$header"
+[ "$header" = time,unit,iccid,number,port,result,detail ] || cat "$work/out.txt" "$work/err.txt"
+check "its line an empty number" "2026-12-17T10:00:00Z,U1,89990000000000000011,,COM8,ok," \
+    "$(sed -n 2p "$work/units-log.csv" | tr -d '\r')"
+check "no copy of the old log is left" 0 "$(find "$work" -maxdepth 1 -name '*before-write*' | wc -l)"
+
 echo "== the window under Xvfb"
 # Wine's desktop started without a display so far: the window's one starts afresh on Xvfb's.
 wineserver -k 2>/dev/null || true
