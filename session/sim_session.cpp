@@ -155,33 +155,42 @@ Card_Look Sim_Session::look_at_card() {
         (card.state != Sim_State::ready && card.state != Sim_State::locked))
         return card;
 
+    card.iccid = read_iccid(asked);
+    // The state and the ICCID must be one card's: when the state (or the code a locked card asks
+    // for) has changed by the time the ICCID has come, the card was changed between the
+    // questions, and it is looked at again.
+    const Verdict again = asked(sim_state_command());
+    if (sim_state_of(again, again.answer_lines) != card.state ||
+        (card.state == Sim_State::locked && sim_code_of(again.answer_lines) != card.code))
+        card.state = Sim_State::not_known;
+    return card;
+}
+
+template <class Ask> std::optional<std::string> Sim_Session::read_iccid(Ask asked) {
     if (m_ccid_known) {
         const Verdict ccid = asked(iccid_command());
         if (ccid.ok())
-            card.iccid = iccid_of_ccid_answer(ccid.answer_lines);
+            if (auto iccid = iccid_of_ccid_answer(ccid.answer_lines))
+                return iccid;
         if (ccid.kind == Verdict::Kind::timed_out)
-            return card;
+            return std::nullopt;
     }
-    if (!card.iccid) {
-        const Verdict ef = asked(ef_iccid_command());
-        if (ef.ok())
-            card.iccid = iccid_of_ef_iccid_answer(ef.answer_lines);
-        // This phone gives the ICCID only this way: the next card is asked this way at once.
-        if (card.iccid)
-            m_ccid_known = false;
-    }
-    if (card.state == Sim_State::ready) {
-        // A phone that refuses the question leaves the number empty, as a card without one does.
-        const Verdict number = asked(own_number_command());
-        if (number.ok())
-            card.number = own_number_of(number.answer_lines);
-    }
-    // The state, the ICCID and the number must be one card's: when the state has changed by the
-    // time they have come, the card was changed between the questions.
-    const Verdict again = asked(sim_state_command());
-    if (sim_state_of(again, again.answer_lines) != card.state)
-        card.state = Sim_State::not_known;
-    return card;
+    const Verdict ef = asked(ef_iccid_command());
+    auto iccid = ef.ok() ? iccid_of_ef_iccid_answer(ef.answer_lines) : std::nullopt;
+    // This phone gives the ICCID only this way: the next card is asked this way at once.
+    if (iccid)
+        m_ccid_known = false;
+    return iccid;
+}
+
+std::optional<std::string> Sim_Session::own_number(const Card_Look& card) {
+    // A phone that refuses the question leaves the number empty, as a card without one does.
+    const Verdict number = ask(own_number_command());
+    const std::string found = number.ok() ? own_number_of(number.answer_lines) : std::string();
+    // The number must be the card's that was looked at: asked again, the ICCID tells.
+    if (read_iccid([this](const std::string& command) { return ask(command); }) != card.iccid)
+        return std::nullopt;
+    return found;
 }
 
 int Sim_Session::pin_tries_left() {

@@ -32,7 +32,7 @@ Port_Handle open_session_port(const Port_Opener& ports, const std::string& port_
 struct Card_Look {
     Sim_State state = Sim_State::not_known;
     std::optional<std::string> iccid;
-    std::string number;      // the card's own number: empty when it stores none or is not asked
+    std::string number;      // the card's own number (own_number): empty when it stores none
     std::string code;        // what a locked card asks for, as the phone says it ("SIM PIN")
     std::string code_words;  // the same in words, for a log line
     std::string device_away; // why nothing could be asked: the device went away
@@ -75,9 +75,12 @@ public:
     // For a station, which keeps one session for SIM after SIM: the phone aligned once, with
     // numbered errors asked for (a modem that refuses them is served all the same).
     Operation_Outcome begin();
-    // The card in the phone: its state, ICCID and own number, all of one card (looked at again
-    // when the card changed while it was asked).
+    // The card in the phone: its state and ICCID, both of one card (state not_known when the card
+    // changed while it was asked). Cheap enough to ask twice a second while a slot is watched.
     Card_Look look_at_card();
+    // The own number of an unlocked `card` (empty when it stores none or the phone will not say);
+    // nothing when the card in the phone is no longer that one.
+    std::optional<std::string> own_number(const Card_Look& card);
     // Gives a card that asks for its PIN the PIN once: never when it asks for its PUK, nor when
     // fewer than min_pin_tries are left (a wrong PIN must never block a card). sim_locked for a
     // card that was not tried, pin_refused ("wrong PIN: 2 tries left") for one that refused it.
@@ -93,6 +96,7 @@ private:
     Operation_Outcome operation(Operation operation, Config_Record& record, Operation_View& view);
     Verdict ask(const std::string& command);
     int pin_tries_left(); // -1 when the phone does not say
+    template <class Ask> std::optional<std::string> read_iccid(Ask asked);
 
     const Port_Handle& m_port;
     Operation_View& m_view;

@@ -189,22 +189,27 @@ bool Station_Lane::unlocked(Card_Look& card) {
         next_step("Remove the SIM: " + status_text(outcome) + for_next_unit());
         return false;
     }
-    // Unlocked, the card tells its own number.
-    const Card_Look open = m_session->look_at_card();
-    if (open.iccid == card.iccid)
-        card.number = open.number;
     card.state = Sim_State::ready;
     return true;
 }
 
 void Station_Lane::take(Card_Look card) {
     const std::string iccid = card.iccid.value_or("");
+    // A card that was swapped meanwhile is looked at anew: its ICCID differs from the one before.
+    const auto with_number = [&] {
+        auto number = m_session->own_number(card);
+        if (number)
+            card.number = std::move(*number);
+        return number.has_value();
+    };
+    if (card.state == Sim_State::ready && !with_number())
+        return;
     if (auto unit = m_station.log().unit_of_sim(iccid)) {
         log(Sim_Result::skipped, *unit, card, "programmed as unit " + *unit + " before");
         next_step("Remove the SIM: it holds unit " + *unit + " already" + for_next_unit());
         return;
     }
-    if (card.state == Sim_State::locked && !unlocked(card))
+    if (card.state == Sim_State::locked && (!unlocked(card) || !with_number()))
         return;
     Station_Unit* unit = m_station.claim_unit(iccid);
     if (!unit) {
