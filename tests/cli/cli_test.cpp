@@ -596,11 +596,15 @@ TEST(Command_Line_Programmer, a_new_run_does_not_take_the_late_answer_of_the_run
         for (int n = 81; n <= 96; ++n)
             held.push_back(phone.phonebook().find(n)->number);
         EXPECT_EQ(held, expected);
-        // Before the question was sent, or after it and before its answer, as the late answer
-        // and the second run's start fall.
-        EXPECT_NE(read_bytes(dir / "second.log").find(" ! set aside: OK (it came before the "),
-                  std::string::npos)
-            << read_bytes(dir / "second.log");
+        // Wherever the late answer fell (before the second run opened the port, among the
+        // answers of its opening, or after them), no phonebook command went out before the
+        // second run had aligned with the phone: the echo of its alignment line came first.
+        const std::string trace = read_bytes(dir / "second.log");
+        const std::size_t aligned = trace.find("< AT+CPBF=\"");
+        ASSERT_NE(aligned, std::string::npos) << trace;
+        for (const char* command : {"> AT+CPBS", "> AT+CPBW", "> AT+CPBR"})
+            EXPECT_EQ(trace.substr(0, aligned).find(command), std::string::npos) << command << "\n"
+                                                                                 << trace;
     }
 }
 
