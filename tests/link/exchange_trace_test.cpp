@@ -10,16 +10,30 @@
 using namespace corvane;
 using namespace corvane::test_support;
 
-TEST(Tracing_Line, records_time_outs_and_the_bytes_discarded_unread) {
+namespace {
+
+// An exchange on a scripted line whose every byte and decision goes to `log`.
+struct Traced_Exchange {
+    Traced_Exchange() {
+        s.pump.exchange = &exchange;
+        exchange.now = [this] { return s.pump.clock; };
+        exchange.set_log(&trace);
+    }
     std::ostringstream log;
-    Scripted_Exchange s("", 300);
-    Exchange_Trace trace(log);
+    Scripted_Exchange s{"", 300};
+    Exchange_Trace trace{log};
     Scripted_Line& line = s.line();
     Port_Handle traced = traced_port(std::move(s.handle), trace);
-    At_Exchange exchange(traced, s.settings, s.pump, s.pump);
-    s.pump.exchange = &exchange;
-    exchange.now = [&] { return s.pump.clock; };
-    exchange.set_log(&trace);
+    At_Exchange exchange{traced, s.settings, s.pump, s.pump};
+};
+
+} // namespace
+
+TEST(Tracing_Line, records_time_outs_and_the_bytes_discarded_unread) {
+    Traced_Exchange t;
+    Scripted_Line& line = t.line;
+    At_Exchange& exchange = t.exchange;
+    std::ostringstream& log = t.log;
 
     exchange.Command_Text = "AT+CPBW=85,\"1\"\r\n";
     EXPECT_EQ(exchange.Send_Command().kind, Verdict::Kind::timed_out);
@@ -46,15 +60,10 @@ TEST(Tracing_Line, records_time_outs_and_the_bytes_discarded_unread) {
 // What carries a PIN (the command, its echo, a note that quotes either) is traced with the PIN
 // as "****"; everything else of the line stays.
 TEST(Tracing_Line, never_shows_a_pin) {
-    std::ostringstream log;
-    Scripted_Exchange s("", 300);
-    Exchange_Trace trace(log);
-    Scripted_Line& line = s.line();
-    Port_Handle traced = traced_port(std::move(s.handle), trace);
-    At_Exchange exchange(traced, s.settings, s.pump, s.pump);
-    s.pump.exchange = &exchange;
-    exchange.now = [&] { return s.pump.clock; };
-    exchange.set_log(&trace);
+    Traced_Exchange t;
+    Scripted_Line& line = t.line;
+    At_Exchange& exchange = t.exchange;
+    std::ostringstream& log = t.log;
 
     line.answer = "AT+CPIN=\"97531\"\r\r\n+CME ERROR: 16\r\n";
     EXPECT_EQ(exchange.send("AT+CPIN=\"97531\"\r\n").final_line, "+CME ERROR: 16");
